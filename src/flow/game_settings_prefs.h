@@ -1,0 +1,72 @@
+#pragma once
+
+// The typed settings store: a fixed set of named settings, each with a default and a
+// type that never changes, loaded once from the preference store and written back
+// (as text, under "settings_" + name) on every change. It never flushes the preference
+// store; saving is the preference store's business.
+//
+// Process-wide and static. Until a preference store is bound, an internal memory store
+// serves, so the settings always work, even if nothing is saved.
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace unpark {
+
+class PreferenceStore;
+
+// A setting's value; its alternative is the setting's type.
+using SettingValue = std::variant<int, float, bool>;
+
+template <typename T>
+concept SettingType = std::same_as<T, int> || std::same_as<T, float> || std::same_as<T, bool>;
+
+class GameSettingsPrefs {
+ public:
+  static constexpr std::string_view PREFS_PREFIX = "settings_";
+
+  static constexpr std::string_view CURRENT_LEVEL_ID_KEY = "current_level_id";
+  static constexpr std::string_view CURRENT_BONUS_LEVEL_ID_KEY = "current_bonus_level_id";
+  static constexpr std::string_view RESET_BONUS_LEVEL_ID_KEY = "reset_bonus_level_id";
+  static constexpr std::string_view TOTAL_COINS_COUNT_ID_KEY = "total_coins_count_id";
+  static constexpr std::string_view ACTUAL_LEVEL_ID_KEY = "actual_level_id";
+  static constexpr std::string_view COINS_COUNT_ID_KEY = "coins_count_id";
+  static constexpr std::string_view PARTICLE_PREF_ID_KEY = "particle_pref_id";
+  static constexpr std::string_view KEYS_COUNT_ID_KEY = "keys_count_id";
+  static constexpr std::string_view HURDLE_COUNTER_ID_KEY = "hurdle_counter_id";
+  static constexpr std::string_view HAMMER_COUNTER_ID_KEY = "hammer_counter_id";
+  static constexpr std::string_view LAST_KEY_PICKUP_LEVEL_ID_KEY = "last_key_pickup_level_id";
+  static constexpr std::string_view VOLUME_KEY = "volume";
+  static constexpr std::string_view VIBRATION_KEY = "vibration";
+
+  // The current value of setting `key`, asked for with the setting's own type. A name
+  // that is no setting logs "[GameSettings]: Unknown setting key!" and gives 0, 0.0 or
+  // false; so does a setting of another type, with its own error line.
+  template <SettingType T>
+  static T Get(std::string_view key);
+
+  // Makes `value` the setting's value and writes its text form to the preference store.
+  // An unknown name, or a value of another type than the setting's, logs an error and
+  // changes nothing.
+  static void Set(std::string_view key, SettingValue value);
+
+  // Uses `store` from now on: every setting goes back to its default, then takes the
+  // value stored for it. The store must outlive the binding.
+  static void Bind(PreferenceStore& store);
+  // Goes back to a fresh internal memory store; every setting has its default again.
+  static void Unbind();
+
+  // The text a value is stored as: a decimal integer, the shortest decimal float that
+  // reads back to the same float, or "True"/"False". Never depends on the locale.
+  static std::string ToText(const SettingValue& value);
+
+ private:
+  // The stored value of setting `name`, converted to the type of `fallback`; `fallback`
+  // when nothing (or an empty text) is stored, or when the text does not convert.
+  static SettingValue Load(std::string_view name, const SettingValue& fallback);
+  static void Initialise();
+};
+
+}  // namespace unpark

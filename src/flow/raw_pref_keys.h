@@ -1,0 +1,19 @@
+#pragma once
+
+// The integer keys some components read and write straight in the preference store,
+// outside the settings store. An absent key reads as 0.
+
+#include <string_view>
+
+namespace unpark::RawPrefKeys {
+
+// 1 once the booster controller has started; its first start grants the boosters.
+inline constexpr std::string_view FIRST_TIME_KEY = "FirstTime";
+// The level number shown once the sequence has wrapped after its last level.
+inline constexpr std::string_view DUMMY_TEXT_KEY = "DummyText";
+// The unlocked entries of the bonus-level menu.
+inline constexpr std::string_view UNLOCKED_BONUS_LEVELS_KEY = "Unlocked_Bonus_Levels";
+// 1 once the first-start analytics event has been sent.
+inline constexpr std::string_view GAME_START_ONE_TIME_KEY = "GameStartOneTime";
+
+}  // namespace unpark::RawPrefKeys

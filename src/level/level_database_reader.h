@@ -1,0 +1,68 @@
+#pragma once
+
+// Reads the level database from its JSON document and checks that every level can be put
+// on the field: kinds exist, angles are quarter turns, footprints stay inside the grid and
+// no two objects share a cell.
+//
+// The document:
+//   { "format": 1,
+//     "movableObjects": [ { "name": "car_2", "size": [1, 2], "prefab": "car_2" } ],
+//     "obstacles": [ { "name": "cone", "size": [1, 1], "prefab": "cone" } ],
+//     "levels": [ { "LevelIndex": 0, "size": [4, 6],
+//                   "obstacles": [ { "kind": "cone", "position": [3, 0], "angle": 0 } ],
+//                   "movableObjects": [ { "kind": "car_2", "position": [1, 2], "angle": 0 } ]
+//                 } ] }
+// A level's "size" defaults to [15, 15], its "LevelIndex" to its place in the list, and
+// its two lists to empty.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/asset_problem.h"
+#include "level/json_asset_reader.h"
+#include "level/level_database.h"
+
+namespace unpark {
+
+class LevelDatabaseReader {
+ public:
+  // Errors go to the reader's list; notes that do not stop the game go to `warnings`.
+  LevelDatabaseReader(JsonAssetReader& json, std::vector<AssetProblem>& warnings)
+      : json_(json), warnings_(warnings) {}
+
+  // The database, or none when the document has errors.
+  std::optional<LevelDatabase> Read(const JsonAssetReader::Json& root);
+
+ private:
+  using Json = JsonAssetReader::Json;
+
+  // Where a record's footprint lands, remembered for the shared-cell check.
+  struct Footprint {
+    Vec2Int size;
+    Vec2Int cell;
+    int angle = 0;
+    std::string path;
+  };
+
+  template <typename Kind>
+  void ReadKinds(const Json& root, std::string_view key, LevelDatabase& database);
+  template <typename Kind>
+  std::optional<Kind> ReadKind(const Json& value, const std::string& path);
+  void ReadLevels(const Json& root, LevelDatabase& database);
+  std::optional<Level> ReadLevel(const Json& value, const std::string& path, std::size_t index,
+                                 const LevelDatabase& database);
+  std::optional<Vec2Int> ReadLevelSize(const Json& level, const std::string& path);
+  template <typename Record>
+  void ReadRecords(const Json& level, const std::string& path, std::string_view key,
+                   const LevelDatabase& database, Level& into);
+  void CheckFootprints(const Level& level);
+  void CheckLevelCount(int count);
+  void Warning(std::string path, std::string message);
+
+  JsonAssetReader& json_;
+  std::vector<AssetProblem>& warnings_;
+  std::vector<Footprint> footprints_;  // of the level being read
+};
+
+}  // namespace unpark

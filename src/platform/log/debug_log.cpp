@@ -1,0 +1,149 @@
+#include "platform/log/debug_log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace unpark {
+namespace {
+
+LogLevel FromSpdlog(spdlog::level::level_enum level) {
+  if (level >= spdlog::level::err) return LogLevel::kError;
+  if (level == spdlog::level::warn) return LogLevel::kWarning;
+  return LogLevel::kInfo;
+}
+
+// Hands every line to the live captures.
+class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  void Add(LogCapture* capture) {
+    std::lock_guard lock(captures_mutex_);
+    captures_.push_back(capture);
+  }
+  void Remove(LogCapture* capture) {
+    std::lock_guard lock(captures_mutex_);
+    std::erase(captures_, capture);
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    LogLine line{FromSpdlog(msg.level), std::string(msg.payload.begin(), msg.payload.end())};
+    std::lock_guard lock(captures_mutex_);
+    for (LogCapture* capture : captures_) capture->Append(line);
+  }
+  void flush_() override {}
+
+ private:
+  std::mutex captures_mutex_;
+  std::vector<LogCapture*> captures_;
+};
+
+struct LogState {
+  std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+  std::shared_ptr<spdlog::sinks::stdout_sink_mt> console =
+      std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  std::vector<spdlog::sink_ptr> files;
+  std::shared_ptr<spdlog::logger> logger;
+  bool console_enabled = true;
+
+  LogState() {
+    console->set_pattern("%v");
+    Rebuild();
+  }
+  void Rebuild() {
+    std::vector<spdlog::sink_ptr> sinks{capture};
+    if (console_enabled) sinks.push_back(console);
+    sinks.insert(sinks.end(), files.begin(), files.end());
+    logger = std::make_shared<spdlog::logger>("unpark", sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::trace);
+    logger->flush_on(spdlog::level::trace);
+  }
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+namespace Debug {
+void Log(std::string_view message) {
+  State().logger->info("{}", message);
+}
+void LogWarning(std::string_view message) {
+  State().logger->warn("{}", message);
+}
+void LogError(std::string_view message) {
+  State().logger->error("{}", message);
+}
+
+void SetConsoleOutput(bool enabled) {
+  State().console_enabled = enabled;
+  State().Rebuild();
+}
+
+bool AddLogFile(const std::string& path) {
+  try {
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+    sink->set_pattern("%v");
+    State().files.push_back(sink);
+    State().Rebuild();
+    return true;
+  } catch (const spdlog::spdlog_ex&) {
+    return false;
+  }
+}
+
+void RemoveLogFiles() {
+  State().files.clear();
+  State().Rebuild();
+}
+}  // namespace Debug
+
+LogCapture::LogCapture() {
+  State().capture->Add(this);
+}
+LogCapture::~LogCapture() {
+  State().capture->Remove(this);
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+int LogCapture::Count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text == text; }));
+}
+
+int LogCapture::Count(std::string_view text, LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+    return l.text == text && l.level == level;
+  }));
+}
+
+bool LogCapture::ContainsFragment(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+void LogCapture::Append(LogLine line) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back(std::move(line));
+}
+
+}  // namespace unpark

@@ -1,0 +1,59 @@
+#pragma once
+
+// The game's debug log, on spdlog. The fixed lines the game writes ("FINISH", "enter",
+// "[GameSettings]: Unknown setting key!") go through here exactly as written, with no
+// prefix added to the message itself.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unpark {
+
+enum class LogLevel { kInfo, kWarning, kError };
+
+struct LogLine {
+  LogLevel level = LogLevel::kInfo;
+  std::string text;
+  friend bool operator==(const LogLine&, const LogLine&) = default;
+};
+
+namespace Debug {
+void Log(std::string_view message);
+void LogWarning(std::string_view message);
+void LogError(std::string_view message);
+
+// Where the lines go: the console is on by default; a file sink is added by the runner.
+void SetConsoleOutput(bool enabled);
+// Adds a file that receives every line from now on. Returns false when it cannot be opened.
+bool AddLogFile(const std::string& path);
+void RemoveLogFiles();
+}  // namespace Debug
+
+// Collects every line written while it lives, so a test can assert exact lines.
+// Captures may nest; each sees the lines written during its own life.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  // The number of lines whose text is exactly `text` (at any level).
+  int Count(std::string_view text) const;
+  int Count(std::string_view text, LogLevel level) const;
+  bool Contains(std::string_view text) const { return Count(text) > 0; }
+  // Lines containing `fragment` anywhere.
+  bool ContainsFragment(std::string_view fragment) const;
+  void Clear();
+
+  void Append(LogLine line);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogLine> lines_;
+};
+
+}  // namespace unpark

@@ -1,0 +1,52 @@
+#pragma once
+
+// Named pools of one template each. A pool hands out an inactive instance and activates
+// it, makes more when every instance is in use, and takes all of its instances back at
+// once by deactivating them. Instances keep their transform and parent while pooled.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace unpark {
+
+class GameObject;
+class Scene;
+
+class ObjectPoolManager {
+ public:
+  explicit ObjectPoolManager(Scene& scene) : scene_(scene) {}
+
+  // Makes the pool with `initial_size` inactive instances. A pool of the same name is
+  // replaced; its old instances stay in the scene, inactive. `container` (optional) is
+  // the parent of new instances.
+  void CreatePool(std::string name, const GameObject& original, int initial_size,
+                  GameObject* container = nullptr);
+  bool HasPool(std::string_view name) const;
+
+  // An activated instance, or null when there is no such pool.
+  GameObject* Get(std::string_view name);
+  // Deactivates one instance of any pool.
+  void Release(GameObject& instance);
+  // Deactivates every instance of the pool.
+  void ReturnAll(std::string_view name);
+
+  int InstanceCount(std::string_view name) const;
+  int ActiveCount(std::string_view name) const;
+
+ private:
+  struct Pool {
+    const GameObject* original = nullptr;
+    GameObject* container = nullptr;
+    std::vector<GameObject*> instances;
+  };
+
+  GameObject& Grow(Pool& pool);
+  const Pool* FindPool(std::string_view name) const;
+
+  Scene& scene_;
+  std::unordered_map<std::string, Pool> pools_;
+};
+
+}  // namespace unpark

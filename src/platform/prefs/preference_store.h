@@ -1,0 +1,35 @@
+#pragma once
+
+// The key-value preference store: integer, float and string values by key.
+//
+// Writes are buffered in memory and reach storage when the frame ends (`CommitFrame`),
+// or at once on `Flush`. A durable backend guarantees that a process killed at any
+// instant leaves every write made before the last completed frame in storage.
+
+#include <string>
+#include <string_view>
+
+namespace unpark {
+
+class PreferenceStore {
+ public:
+  virtual ~PreferenceStore() = default;
+
+  virtual bool HasKey(std::string_view key) const = 0;
+  // An absent key, or a key holding another type, reads as `fallback`.
+  virtual int GetInt(std::string_view key, int fallback = 0) const = 0;
+  virtual float GetFloat(std::string_view key, float fallback = 0.0f) const = 0;
+  virtual std::string GetString(std::string_view key, std::string_view fallback = "") const = 0;
+
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+
+  // Writes every pending change to storage now.
+  virtual void Flush() = 0;
+  // Called by the frame loop at the end of every frame; commits what the frame wrote.
+  virtual void CommitFrame() { Flush(); }
+};
+
+}  // namespace unpark

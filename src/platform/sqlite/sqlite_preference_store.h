@@ -1,0 +1,86 @@
+#pragma once
+
+// The default preference store: one SQLite file, read into memory when it opens.
+//
+// Reads come from memory. Writes go to memory at once and reach the file in one
+// transaction when the frame ends (`CommitFrame`; a frame that wrote nothing costs
+// nothing) or at once on `Flush`. The file is kept in WAL mode with synchronous=FULL, so
+// a commit that returned is on disk: a process killed at any instant, or a phone that
+// loses power, leaves a file that opens and holds every frame committed before, each
+// frame wholly or not at all. Committing frames are rare (a few per level), so the sync
+// each one costs goes unnoticed.
+//
+// A file that cannot serve as the store (not a database, failing its integrity check,
+// holding tables of another program or version) is renamed to
+// "<name>.damaged-<UTC time>" together with its -wal, -shm and -journal files, kept as
+// it is, reported on the error log, and the store starts empty so every setting has its
+// default. When no file can be used at all (no folder, a folder that cannot be created,
+// a file locked by another program) the store logs an error and keeps this session's
+// values in memory only. Nothing here throws.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/memory/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
+
+namespace unpark {
+
+class SqlitePreferenceStore final : public PreferenceStore {
+ public:
+  // Opens the store file at `path`, creating it and its folder when missing. An empty
+  // path means there is nowhere to save: the store runs in memory.
+  explicit SqlitePreferenceStore(std::filesystem::path path);
+  // Commits what is still pending.
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  bool HasKey(std::string_view key) const override { return cache_.HasKey(key); }
+  int GetInt(std::string_view key, int fallback = 0) const override {
+    return cache_.GetInt(key, fallback);
+  }
+  float GetFloat(std::string_view key, float fallback = 0.0f) const override {
+    return cache_.GetFloat(key, fallback);
+  }
+  std::string GetString(std::string_view key, std::string_view fallback = "") const override {
+    return cache_.GetString(key, fallback);
+  }
+
+  void SetInt(std::string_view key, int value) override { Write(key, value); }
+  void SetFloat(std::string_view key, float value) override { Write(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Write(key, std::string(value));
+  }
+  void DeleteKey(std::string_view key) override;
+
+  void Flush() override { CommitPending(); }
+  void CommitFrame() override { CommitPending(); }
+
+  // False when the store fell back to memory and nothing will be saved.
+  bool IsPersistent() const { return database_ != nullptr; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  struct Database;
+
+  void Open();
+  void Write(std::string_view key, PreferenceValue value);
+  void CommitPending();
+  // Returns why the commit failed; empty when it succeeded.
+  std::string WritePending();
+
+  std::filesystem::path path_;
+  MemoryPreferenceStore cache_;
+  // Changes not yet in the file, by key; an empty value is a deletion.
+  std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
+  std::unique_ptr<Database> database_;
+  // The last commit failed and was reported; the next failures stay quiet.
+  bool commit_failing_ = false;
+};
+
+}  // namespace unpark

@@ -1,0 +1,408 @@
+#include "platform/sqlite/sqlite_preference_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/debug_log.h"
+
+namespace unpark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("unpark-sqlite-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Garbage(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// Runs SQL on the file with a plain connection, as another program would.
+void RunSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::string QueryText(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  std::string result;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
+// The damaged copies in `dir`, without their side files.
+std::vector<fs::path> DamagedCopies(const fs::path& dir) {
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const bool side =
+        name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+    if (name.find(".damaged-") != std::string::npos && !side) copies.push_back(entry.path());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+int ErrorCount(const LogCapture& capture) {
+  int errors = 0;
+  for (const LogLine& line : capture.Lines()) errors += line.level == LogLevel::kError;
+  return errors;
+}
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return dir_.path() / "prefs.sqlite"; }
+
+  TempDir dir_;
+};
+
+TEST_F(SqlitePreferenceStoreTest, ValuesAndTheirTypesSurviveAReopen) {
+  const std::string nul_key("nul\0key", 7);
+  const std::string injection = "x'); DROP TABLE prefs; --";
+  {
+    SqlitePreferenceStore store(File());
+    ASSERT_TRUE(store.IsPersistent());
+    store.SetInt("gone", 1);
+    store.SetString("retyped", "text first");
+    store.CommitFrame();
+
+    store.DeleteKey("gone");
+    store.SetInt("retyped", 7);
+    store.SetInt("coins", -42);
+    store.SetInt("max", std::numeric_limits<int>::max());
+    store.SetFloat("volume", 0.1f);
+    store.SetFloat("negative_zero", -0.0f);
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store.SetFloat("infinity", -std::numeric_limits<float>::infinity());
+    store.SetString("name", "Kr\xc3\xa4mer");
+    store.SetString("empty", "");
+    store.SetString(injection, "it's");
+    store.SetString(nul_key, std::string("a\0b", 3));
+    store.CommitFrame();
+  }
+  LogCapture capture;
+  SqlitePreferenceStore store(File());
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_FALSE(store.HasKey("gone"));
+  EXPECT_EQ(store.GetInt("retyped", -1), 7);
+  EXPECT_EQ(store.GetString("retyped", "fallback"), "fallback");
+  EXPECT_EQ(store.GetInt("coins"), -42);
+  EXPECT_EQ(store.GetFloat("coins", 2.5f), 2.5f);
+  EXPECT_EQ(store.GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.GetFloat("volume"), 0.1f);
+  EXPECT_TRUE(std::signbit(store.GetFloat("negative_zero", 1.0f)));
+  EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+  EXPECT_EQ(store.GetFloat("infinity"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.GetInt("volume", 3), 3);
+  EXPECT_EQ(store.GetString("name"), "Kr\xc3\xa4mer");
+  EXPECT_TRUE(store.HasKey("empty"));
+  EXPECT_EQ(store.GetString("empty", "fallback"), "");
+  EXPECT_EQ(store.GetString(injection), "it's");
+  EXPECT_EQ(store.GetString(nul_key), std::string("a\0b", 3));
+  EXPECT_EQ(QueryText(File(), "PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SqlitePreferenceStoreTest, WritesReachTheFileWhenTheFrameCommits) {
+  auto stored = [&](const char* key) { return SqlitePreferenceStore(File()).GetInt(key, -1); };
+  SqlitePreferenceStore store(File());
+
+  store.SetInt("a", 1);
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(stored("a"), -1);
+  store.CommitFrame();
+  EXPECT_EQ(stored("a"), 1);
+
+  store.SetInt("a", 2);
+  store.Flush();
+  EXPECT_EQ(stored("a"), 2);
+
+  store.DeleteKey("a");
+  EXPECT_EQ(stored("a"), 2);
+  store.CommitFrame();
+  EXPECT_EQ(stored("a"), -1);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ClosingCommitsWhatIsPending) {
+  SqlitePreferenceStore(File()).SetInt("coins", 9);
+  EXPECT_EQ(SqlitePreferenceStore(File()).GetInt("coins"), 9);
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> damage;
+};
+
+void WriteStoreWithManyKeys(const fs::path& file) {
+  SqlitePreferenceStore store(file);
+  for (int i = 0; i < 200; ++i) store.SetString("key_" + std::to_string(i), std::string(100, 'v'));
+}
+
+const DamageCase kDamageCases[] = {
+    {"Garbage", [](const fs::path& file) { WriteBytes(file, Garbage(5000, 1)); }},
+    {"ForeignSchema",
+     [](const fs::path& file) {
+       RunSql(file,
+              "CREATE TABLE scores (player TEXT, points INT); "
+              "INSERT INTO scores VALUES ('ann', 12);");
+     }},
+    {"OtherStoreVersion",
+     [](const fs::path& file) {
+       WriteStoreWithManyKeys(file);
+       RunSql(file, "PRAGMA user_version = 99");
+     }},
+    {"TornPage",
+     [](const fs::path& file) {
+       WriteStoreWithManyKeys(file);
+       std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+       out.seekp(4096);  // the whole second page: the root of the table
+       out << Garbage(4096, 2);
+     }},
+};
+
+class DamagedStoreTest : public SqlitePreferenceStoreTest,
+                         public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
+  GetParam().damage(File());
+  const std::string original = ReadBytes(File());
+  {
+    LogCapture capture;
+    SqlitePreferenceStore store(File());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].level, LogLevel::kError);
+    EXPECT_TRUE(capture.ContainsFragment("is damaged"));
+    EXPECT_TRUE(capture.ContainsFragment(File().string()));
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_FALSE(store.HasKey("key_0"));
+    store.SetInt("fresh", 1);
+  }
+  const std::vector<fs::path> copies = DamagedCopies(dir_.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), original);
+
+  LogCapture capture;
+  SqlitePreferenceStore reopened(File());
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(reopened.GetInt("fresh"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(SqlitePreferenceStoreTest, DamageTwiceInOneSecondKeepsBothCopiesWithTheirSideFiles) {
+  const fs::path wal = File().string() + "-wal";
+  for (unsigned round = 0; round < 2; ++round) {
+    WriteBytes(File(), Garbage(3000, 10 + round));
+    WriteBytes(wal, Garbage(1000, 20 + round));
+    SqlitePreferenceStore store(File());
+    EXPECT_TRUE(store.IsPersistent());
+  }
+  const std::vector<fs::path> copies = DamagedCopies(dir_.path());
+  ASSERT_EQ(copies.size(), 2u);
+  std::vector<std::string> mains, wals;
+  for (const fs::path& copy : copies) {
+    mains.push_back(ReadBytes(copy));
+    wals.push_back(ReadBytes(copy.string() + "-wal"));
+  }
+  std::sort(mains.begin(), mains.end());
+  std::sort(wals.begin(), wals.end());
+  std::vector<std::string> expected_mains = {Garbage(3000, 10), Garbage(3000, 11)};
+  std::vector<std::string> expected_wals = {Garbage(1000, 20), Garbage(1000, 21)};
+  std::sort(expected_mains.begin(), expected_mains.end());
+  std::sort(expected_wals.begin(), expected_wals.end());
+  EXPECT_EQ(mains, expected_mains);
+  EXPECT_EQ(wals, expected_wals);
+}
+
+TEST_F(SqlitePreferenceStoreTest, FileLockedByAnotherProgramIsLeftAlone) {
+  SqlitePreferenceStore(File()).SetInt("coins", 3);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const std::string before = ReadBytes(File());
+  {
+    LogCapture capture;
+    SqlitePreferenceStore store(File());
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(ErrorCount(capture), 1);
+    store.SetInt("coins", 4);
+    store.CommitFrame();
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
+  EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_EQ(SqlitePreferenceStore(File()).GetInt("coins"), 3);
+}
+
+TEST_F(SqlitePreferenceStoreTest, NowhereToSaveKeepsValuesInMemory) {
+  WriteBytes(dir_.path() / "a_file", "x");
+  for (const fs::path& path : {fs::path(), dir_.path() / "a_file" / "sub" / "prefs.sqlite"}) {
+    LogCapture capture;
+    SqlitePreferenceStore store(path);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_GE(ErrorCount(capture), 1) << path;
+    EXPECT_TRUE(capture.ContainsFragment("memory only")) << path;
+    store.SetInt("coins", 5);
+    store.CommitFrame();
+    EXPECT_EQ(store.GetInt("coins"), 5);
+  }
+}
+
+// The writer in the kill test: every frame sets each key to the frame's number.
+constexpr int kIntKeys = 6;
+
+void WriteFrame(PreferenceStore& store, int frame) {
+  store.SetInt("frame", frame);
+  for (int i = 0; i < kIntKeys; ++i) store.SetInt("int_" + std::to_string(i), frame);
+  store.SetFloat("float", static_cast<float>(frame) * 0.5f);
+  // Long and changing in length, so frames span pages and the log checkpoints now and then.
+  store.SetString("text", std::string(1000 + frame % 3000, static_cast<char>('a' + frame % 26)));
+}
+
+void ExpectWholeFrame(const PreferenceStore& store, int frame) {
+  for (int i = 0; i < kIntKeys; ++i) EXPECT_EQ(store.GetInt("int_" + std::to_string(i)), frame);
+  if (frame == 0) return;
+  EXPECT_EQ(store.GetFloat("float"), static_cast<float>(frame) * 0.5f);
+  EXPECT_EQ(store.GetString("text"),
+            std::string(1000 + frame % 3000, static_cast<char>('a' + frame % 26)));
+}
+
+// Reports each committed frame through `report`; runs until killed.
+[[noreturn]] void RunWriter(const fs::path& file, int report) {
+  try {
+    SqlitePreferenceStore store(file);
+    int frame = store.GetInt("frame");
+    for (int n = 0; n < 1'000'000; ++n) {
+      WriteFrame(store, ++frame);
+      store.CommitFrame();
+      if (write(report, &frame, sizeof frame) != sizeof frame) break;
+    }
+  } catch (...) {
+    _exit(2);
+  }
+  _exit(0);
+}
+
+// Kills the writer however the test leaves the scope.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  void Kill() {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended early";
+  }
+};
+
+// Waits for one report; false on end of stream or after a long stall.
+bool ReadReport(int fd, int& frame, int timeout_ms) {
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, timeout_ms) != 1) return false;
+  return read(fd, &frame, sizeof frame) == sizeof frame;
+}
+
+TEST_F(SqlitePreferenceStoreTest, KilledWriterLeavesEveryCommittedFrameWhole) {
+  std::mt19937 random(20240611);
+  int last_seen = 0;
+  for (int round = 0; round < 40; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      RunWriter(File(), fds[1]);
+    }
+    close(fds[1]);
+    ChildGuard child{pid};
+    int reported = last_seen;
+    // Half the rounds let the writer get going first, so kills also land mid-run.
+    if (random() % 2 == 0) {
+      ASSERT_TRUE(ReadReport(fds[0], reported, 10'000)) << round;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
+    child.Kill();
+    for (int frame = 0; ReadReport(fds[0], frame, 0);) reported = frame;
+    close(fds[0]);
+
+    LogCapture capture;
+    SqlitePreferenceStore store(File());
+    ASSERT_TRUE(store.IsPersistent()) << round;
+    EXPECT_TRUE(capture.Lines().empty()) << round;
+    const int frame = store.GetInt("frame");
+    EXPECT_GE(frame, reported) << round;
+    EXPECT_LE(frame, reported + 1) << round;
+    ExpectWholeFrame(store, frame);
+    last_seen = frame;
+  }
+  EXPECT_GT(last_seen, 0);
+  EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
+}
+
+}  // namespace
+}  // namespace unpark
