@@ -1,64 +1,152 @@
-// The game's executable. Until the playable level arrives it checks the assets, opens the
-// player's saved progress and reports both; a broken asset ends it with status 2.
+// The game's executable. Headless, it steps the real game scene at 60 frames a second of
+// game time as fast as the machine allows, either running a script or, without one,
+// playing a few levels by itself. Exit status: 0 when the run ends (or is stopped with
+// Ctrl-C in the demo), 1 when an expect or autoplay fails, 2 for bad arguments, a bad
+// script or broken assets.
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 
-#include "flow/game_controller.h"
-#include "flow/game_settings_prefs.h"
-#include "level/level_assets_loader.h"
+#include "game/game_scene.h"
+#include "game/headless_demo.h"
+#include "game/script.h"
+#include "game/script_runner.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/random/random.h"
-#include "platform/sqlite/sqlite_preference_store.h"
 
 namespace {
 
-struct Options {
-  bool headless = false;
-  std::string data_dir;
-  std::string assets_dir = UNPARK_DEFAULT_ASSETS;
-  unsigned seed = 0;
-  bool has_seed = false;
-  std::string script;
-  std::string log_file;
-};
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitInterrupted = 130;
 
-int ReportAssets(const unpark::LevelAssetsLoadResult& loaded) {
-  for (const auto& warning : loaded.warnings)
-    std::fprintf(stderr, "warning: %s\n", warning.Format().c_str());
-  for (const auto& error : loaded.errors)
-    std::fprintf(stderr, "error: %s\n", error.Format().c_str());
-  return loaded.ok() ? 0 : 2;
+std::atomic<bool> g_stop{false};
+
+extern "C" void RequestStop(int) {
+  g_stop.store(true);
 }
 
-int Run(const Options& options) {
-  using namespace unpark;
-  if (!options.log_file.empty() && !Debug::AddLogFile(options.log_file)) {
-    std::fprintf(stderr, "error: cannot open the log file %s\n", options.log_file.c_str());
-    return 2;
-  }
-  if (options.has_seed) Random::SetSeed(options.seed);
-  const LevelAssetsLoadResult loaded = LoadLevelAssets(options.assets_dir);
-  if (ReportAssets(loaded) != 0) return 2;
+struct Options {
+  bool headless = false;
+  bool listButtons = false;
+  std::string dataDir;
+  std::string assetsDir = UNPARK_DEFAULT_ASSETS;
+  unsigned seed = 0;
+  bool hasSeed = false;
+  std::string script;
+  std::string logFile;
+};
 
-  const auto dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.data_dir));
-  if (!dir.empty()) DataDirectory::Create(dir);
-  SqlitePreferenceStore store(dir.empty() ? std::filesystem::path{}
-                                          : DataDirectory::PrefsFile(dir));
-  GameSettingsPrefs::Bind(store);
-  std::printf("Loaded %d levels, %d car kinds and %d obstacle kinds.\n",
-              loaded.assets->levelDatabase.LevelsCount(),
-              loaded.assets->levelDatabase.MovableObjectsCount(),
-              loaded.assets->levelDatabase.ObstaclesCount());
-  std::printf("Saved progress: level %d (database index %d), %d coins.\n",
-              GameController::CurrentLevelId(), GameController::ActualLevelId(),
-              GameController::Total_CoinsCount());
-  GameSettingsPrefs::Unbind();
-  return 0;
+std::optional<std::string> ReadScript(const std::string& source) {
+  if (source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  std::ifstream file(source, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+// The parsed script, or none after every problem has been printed.
+std::optional<std::vector<unpark::ScriptCommand>> LoadScript(const std::string& source) {
+  const std::optional<std::string> text = ReadScript(source);
+  if (!text) {
+    std::fprintf(stderr, "error: cannot read the script %s\n", source.c_str());
+    return std::nullopt;
+  }
+  unpark::ScriptParseResult parsed = unpark::ParseScript(*text);
+  for (const auto& error : parsed.errors)
+    std::fprintf(stderr, "error: %s: %s\n", source.c_str(), error.Format().c_str());
+  if (!parsed.ok()) return std::nullopt;
+  return std::move(parsed.commands);
+}
+
+std::unique_ptr<unpark::GameScene> BuildScene(const std::string& assets_dir,
+                                              const std::filesystem::path& data_dir) {
+  unpark::GameSceneBuild build = unpark::GameScene::Build(assets_dir, data_dir);
+  for (const auto& warning : build.warnings)
+    std::fprintf(stderr, "warning: %s\n", warning.Format().c_str());
+  for (const auto& error : build.errors)
+    std::fprintf(stderr, "error: %s\n", error.Format().c_str());
+  if (!build.ok()) return nullptr;
+  return std::move(build.scene);
+}
+
+int ListButtons(const Options& options) {
+  // Nothing is played, so nothing needs saving: the progress stays in memory.
+  const auto scene = BuildScene(options.assetsDir, {});
+  if (!scene) return kExitBadInput;
+  for (const std::string& name : scene->ButtonNames()) std::printf("%s\n", name.c_str());
+  return kExitOk;
+}
+
+int ExitCodeFor(const unpark::ScriptOutcome& outcome, const std::string& source) {
+  using unpark::ScriptStatus;
+  if (outcome.status != ScriptStatus::kFinished && outcome.status != ScriptStatus::kQuit)
+    std::fprintf(stderr, "%s: %s: line %d: %s\n",
+                 outcome.status == ScriptStatus::kInterrupted ? "stopped" : "error", source.c_str(),
+                 outcome.line, outcome.message.c_str());
+  switch (outcome.status) {
+    case ScriptStatus::kFinished:
+    case ScriptStatus::kQuit:
+      return kExitOk;
+    case ScriptStatus::kFailed:
+      return kExitFailed;
+    case ScriptStatus::kError:
+      return kExitBadInput;
+    case ScriptStatus::kInterrupted:
+      return kExitInterrupted;
+  }
+  return kExitFailed;
+}
+
+int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
+  unpark::HeadlessDemo demo(scene, runner, std::cout);
+  const unpark::HeadlessDemoResult result = demo.Run();
+  if (!result.ok()) {
+    std::fprintf(stderr, "error: the demo stopped: %s\n", result.error.c_str());
+    return kExitFailed;
+  }
+  std::cout << (result.interrupted ? "Stopped" : "Done") << " after " << result.levelsWon
+            << " levels won; the progress is saved." << std::endl;
+  return kExitOk;
+}
+
+int RunHeadless(const Options& options) {
+  using namespace unpark;
+  if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
+    std::fprintf(stderr, "error: cannot open the log file %s\n", options.logFile.c_str());
+    return kExitBadInput;
+  }
+  if (options.hasSeed) Random::SetSeed(options.seed);
+  std::optional<std::vector<ScriptCommand>> script;
+  if (!options.script.empty() && !(script = LoadScript(options.script))) return kExitBadInput;
+
+  const auto data_dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
+  if (!data_dir.empty()) DataDirectory::Create(data_dir);
+  // Lines from the scene's start count for the first expect too.
+  LogCapture log;
+  const auto scene = BuildScene(options.assetsDir, data_dir);
+  if (!scene) return kExitBadInput;
+
+  ScriptRunner runner(*scene, log, std::cout);
+  runner.SetInterruptFlag(&g_stop);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  if (!script) return RunDemo(*scene, runner);
+  return ExitCodeFor(runner.Run(*script), options.script);
 }
 
 }  // namespace
@@ -67,17 +155,26 @@ int main(int argc, char** argv) {
   CLI::App app{"Unpark: a parking-lot puzzle"};
   Options options;
   app.add_flag("--headless", options.headless, "Run without a window");
-  app.add_option("--data-dir", options.data_dir, "Where the saved progress lives");
-  app.add_option("--assets", options.assets_dir, "The game's asset folder");
+  app.add_flag("--list-buttons", options.listButtons, "Print the buttons a script can press");
+  app.add_option("--data-dir", options.dataDir, "Where the saved progress lives");
+  app.add_option("--assets", options.assetsDir, "The game's asset folder");
   app.add_option("--seed", options.seed, "Seed for the random source")
-      ->each([&](const std::string&) { options.has_seed = true; });
+      ->each([&](const std::string&) { options.hasSeed = true; });
   app.add_option("--script", options.script, "A script to run, or - for standard input");
-  app.add_option("--log", options.log_file, "Also write the debug log to this file");
+  app.add_option("--log", options.logFile, "Also write the debug log to this file");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? kExitOk : kExitBadInput;
   }
-  return Run(options);
+  if (options.listButtons) return ListButtons(options);
+  // There is no window yet, so the game always plays headless; ./play relies on it.
+  if (!options.headless) std::printf("No window in this build; playing headless.\n");
+  try {
+    return RunHeadless(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return kExitFailed;
+  }
 }

@@ -10,11 +10,12 @@ std::vector<GameAudioController::Call> GameAudioController::calls_;
 void GameAudioController::Record(const char* name, float pitch) {
   // Bounded, so a long headless run never grows it without end.
   constexpr std::size_t kKeep = 4096;
+  if (calls_.capacity() < kKeep) calls_.reserve(kKeep);
   if (calls_.size() >= kKeep) calls_.erase(calls_.begin(), calls_.begin() + kKeep / 2);
   calls_.push_back({name, pitch});
 }
 
-int GameAudioController::CountOf(const std::string& name) {
+int GameAudioController::CountOf(std::string_view name) {
   return static_cast<int>(
       std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
 }

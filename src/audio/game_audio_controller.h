@@ -5,6 +5,7 @@
 // which sound each moment asks for.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -14,7 +15,7 @@ namespace unpark {
 class GameAudioController final : public ComponentOf<GameAudioController> {
  public:
   struct Call {
-    std::string name;
+    std::string_view name;  // always one of the operation names below
     float pitch = 1.0f;
     friend bool operator==(const Call&, const Call&) = default;
   };
@@ -35,7 +36,7 @@ class GameAudioController final : public ComponentOf<GameAudioController> {
 
   // What was asked for since the last clear, in order.
   static const std::vector<Call>& Calls() { return calls_; }
-  static int CountOf(const std::string& name);
+  static int CountOf(std::string_view name);
   static void ClearCalls() { calls_.clear(); }
 
   void Awake() override { instance = this; }

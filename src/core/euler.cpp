@@ -35,9 +35,12 @@ Quaternion AxisRotation(float degrees, Vec3 unit_axis) {
   return Quaternion(c, unit_axis.x * s, unit_axis.y * s, unit_axis.z * s);
 }
 
+// Rotation entries lie in [-1, 1], so the only whole numbers near them are 0 and ±1.
 float SnapEntry(float value) {
-  const float nearest = std::round(value);
-  return std::abs(value - nearest) < kExactEntryTolerance ? nearest : value;
+  const float magnitude = std::abs(value);
+  if (magnitude < kExactEntryTolerance) return 0.0f;
+  if (std::abs(magnitude - 1.0f) < kExactEntryTolerance) return std::copysign(1.0f, value);
+  return value;
 }
 
 glm::mat3 ExactMatrix(Quaternion q) {
@@ -89,6 +92,10 @@ Vec3 EulerFromQuaternion(Quaternion rotation) {
 
 Vec3 Rotate(Quaternion q, Vec3 v) {
   return ExactMatrix(q) * v;
+}
+
+glm::mat3 ExactRotationMatrix(Quaternion q) {
+  return ExactMatrix(q);
 }
 
 }  // namespace unpark

@@ -27,6 +27,9 @@ Quaternion YawRotation(float degrees);
 // turns move grid positions without rounding noise.
 Vec3 Rotate(Quaternion q, Vec3 v);
 
+// The rotation matrix of q with the same exactness as Rotate.
+glm::mat3 ExactRotationMatrix(Quaternion q);
+
 // An angle in degrees brought into [0, 360), with -0 and values a hair below 360 read as 0.
 float NormalizeDegrees(float degrees);
 

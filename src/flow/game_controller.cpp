@@ -1,11 +1,60 @@
 #include "flow/game_controller.h"
 
+#include <algorithm>
+#include <string>
+
+#include "ads/mediation_manager.h"
+#include "analytics/analytics_mediator.h"
+#include "analytics/firebase_connection.h"
+#include "audio/game_audio_controller.h"
+#include "core/game_layers.h"
+#include "environment/camera_controller.h"
+#include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
 #include "flow/game_settings_prefs.h"
+#include "flow/raw_pref_keys.h"
 #include "level/level_assets.h"
+#include "level/level_controller.h"
+#include "level/level_objects_spawner.h"
+#include "level/level_pool_handler.h"
+#include "platform/audio/audio_source.h"
+#include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
+#include "platform/random/random.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "ui/number_of_tries.h"
+#include "ui/ui_controller.h"
+#include "ui/unlock_bonus_levels.h"
+#include "vehicles/movable_controller.h"
 
 namespace unpark {
 
 GameController* GameController::instance = nullptr;
+
+namespace {
+
+// The win screen settles before the reward is counted and the complete panel shows.
+constexpr float kRewardDelay = 3.2f;
+constexpr float kTriesTextDelay = 0.1f;
+// The hammer's target list is taken once the next level's cars exist.
+constexpr float kCarsListDelay = 0.5f;
+constexpr int kInterstitialTurns = 4;
+
+std::string Text(int value) {
+  return std::to_string(value);
+}
+
+LevelEndScreens* Screens() {
+  return LevelEndScreens::Of(LevelController::Environment());
+}
+
+void HideTriesText() {
+  if (NumberOfTries* tries = NumberOfTries::Instance) tries->Show_Tries_Text.SetActive(false);
+}
+
+}  // namespace
 
 void GameController::Awake() {
   instance = this;
@@ -13,6 +62,18 @@ void GameController::Awake() {
 
 void GameController::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+::unpark::EventSystem* GameController::EventSystem() {
+  return instance ? instance->eventSystem_ : nullptr;
+}
+
+PreferenceStore& GameController::RawPrefs() {
+  return rawPrefs_ ? *rawPrefs_ : GameSettingsPrefs::Store();
+}
+
+void GameController::SetRawPrefs(PreferenceStore* store) {
+  rawPrefs_ = store;
 }
 
 const LevelAssets& GameController::Assets() {
@@ -99,6 +160,297 @@ void GameController::ResetFlags() {
   TurnsAfterRewardVideo = 0;
   After33Levels = false;
   DummyText = false;
+  beforeLastWin_.reset();
+}
+
+bool GameController::IsBonusStage(int levelNumber) {
+  return levelNumber == 10 || levelNumber == 21 || levelNumber == kLastLevelNumber;
+}
+
+void GameController::SetLevelNumbers(int current, int actual) {
+  SetCurrentLevelId(current);
+  SetActualLevelId(actual);
+}
+
+// ---- Start-up and level start ----
+
+void GameController::Start() {
+  UnlockBonus_Levels = scene().FindObjectOfType<UnlockBonusLevels>(true);
+  TurnsAfterRewardVideo = 5;
+  LevelPoolHandler::InitPools();
+  StartLevel(ActualLevelId(), true);
+  startStage = true;
+  winStage = false;
+  RenderSettings::Of(scene()).SetVSyncCount(1);
+}
+
+void GameController::ChooseActualLevelId() {
+  const int count = LevelDatabase().LevelsCount();
+  const int current = CurrentLevelId();
+  if (current >= 0 && current < count) {
+    SetActualLevelId(current);
+    return;
+  }
+  if (count == 0) {
+    Debug::LogError("[GameController]: The level database has no levels to choose from");
+    return;
+  }
+  if (count == 1) {
+    SetActualLevelId(0);
+    return;
+  }
+  const int old = ActualLevelId();
+  int next = old;
+  while (next == old) next = Random::Range(0, count);
+  SetActualLevelId(next);
+}
+
+const Level* GameController::LevelToStart(int levelId) {
+  if (const Level* level = LevelDatabase().GetLevel(levelId)) return level;
+  if (LevelDatabase().LevelsCount() == 0) {
+    Debug::LogError("[GameController]: The level database has no levels; level " + Text(levelId) +
+                    " cannot be shown");
+    return nullptr;
+  }
+  ChooseActualLevelId();
+  Debug::LogError("[GameController]: No level " + Text(levelId) + " in the level database; level " +
+                  Text(ActualLevelId()) + " is played instead");
+  return LevelDatabase().GetLevel(ActualLevelId());
+}
+
+void GameController::StartLevel(int levelId, bool withLogo) {
+  const Level* level = LevelToStart(levelId);
+  if (!level) return;
+  if (withLogo) {
+    LevelController::InitLevelWithLogo(*level);
+  } else {
+    LevelController::InitLevel(*level);
+  }
+  if (EnvironmentController* field = LevelController::Environment()) {
+    field->ChangeEnvironmentIndex();
+  }
+  CameraController::Init(*level);
+  UIController::SetLevel(CurrentLevelId());
+}
+
+void GameController::StartGame() {
+  if (IsBonusStage(CurrentLevelId())) {
+    EnvironmentController* field = LevelController::Environment();
+    if (field && field->Fail_Panel) field->Fail_Panel->SetActive(false);
+    if (NumberOfTries::Instance) NumberOfTries::Instance->Show_Tries_Text.SetActive(true);
+    if (instance && instance->UnlockBonus_Levels) {
+      instance->StartRoutine(instance->UnlockBonus_Levels->DelayInText());
+    }
+    if (NumberOfTries::Instance) NumberOfTries::Instance->TriesFunctionality();
+  }
+  startStage = false;
+  LevelController::LoadObstaclesAndCars();
+  UIController::SetSkipButtonVisibility(true);
+  if (const Level* level = LevelController::CurrentLevel()) {
+    CameraController::ChangeAngleToGamePosition(*level);
+  }
+}
+
+void GameController::StartLevelWithTransition(int levelId) {
+  const Level* level = LevelToStart(levelId);
+  if (!level) return;
+  LevelController::InitLevelWithTransition(*level);
+  UIController::SetLevel(CurrentLevelId());
+  winStage = false;
+}
+
+// ---- Winning and moving on ----
+
+void GameController::FinishLevel() {
+  if (MediationManager* ads = MediationManager::instance) ads->StartRoutine(ads->Delay());
+  const int won = CurrentLevelId();
+  if (FirebaseConnection::instance) FirebaseConnection::instance->LevelComplete(won);
+  if (AnalyticsMediator::instance) {
+    AnalyticsMediator::instance->LogGA_Event("TQ_Level_Complete", static_cast<float>(won));
+  }
+  beforeLastWin_ = LevelNumbers{won, ActualLevelId()};
+  if (IsBonusStage(won)) {
+    StartRoutine(Delay());
+    SetId(Id() + 1);
+  }
+  SetLevelNumbers(won + 1, ActualLevelId() + 1);
+  StartRoutine(Delay());
+  if (CurrentLevelId() > kLastLevelNumber) WrapSequence();
+  if (EnvironmentController* field = LevelController::Environment()) field->Deactive_RoadCollider();
+  Debug::Log("FINISH");
+  winStage = true;
+  GameAudioController::VibrateLevelFinish();
+}
+
+void GameController::WrapSequence() {
+  SetLevelNumbers(kWrapLevelNumber, kWrapLevelNumber);
+  const EnvironmentController* field = LevelController::Environment();
+  Debug::Log("ActualLevelId" + Text(ActualLevelId()));
+  Debug::Log("CurrentLevelId" + Text(CurrentLevelId()));
+  Debug::Log("LevelController.Environment.currentEnvironmentIndex" +
+             Text(field ? field->currentEnvironmentIndex : 0));
+  StartWrappedLevelText();
+  After33Levels = true;
+  Debug::Log("000000");
+}
+
+void GameController::StartWrappedLevelText() {
+  DummyText = true;
+  RawPrefs().SetInt(RawPrefKeys::DUMMY_TEXT_KEY, kFirstWrappedLevelText);
+}
+
+Routine GameController::Delay() {
+  co_await wait_seconds(kRewardDelay);
+  Single_Reward();
+  if (LevelEndScreens* screens = Screens()) {
+    if (screens->Complete_Sound) screens->Complete_Sound->Play();
+    if (screens->Complete_Panel) screens->Complete_Panel->SetActive(true);
+  }
+}
+
+int GameController::WinAmountOfCoins() {
+  const EnvironmentController* field = LevelController::Environment();
+  return field ? field->winAmountOfCoins : 0;
+}
+
+void GameController::ShowTotalCoins() {
+  if (LevelEndScreens* screens = Screens()) screens->Total_Reward_Text = Text(Total_CoinsCount());
+}
+
+void GameController::Single_Reward() {
+  SetTotal_CoinsCount(Total_CoinsCount() + WinAmountOfCoins());
+  ShowTotalCoins();
+}
+
+void GameController::Double_Reward() {
+  // Taken off and added back twice, so the bonus is one more reward whenever it comes.
+  const int reward = WinAmountOfCoins();
+  SetTotal_CoinsCount(Total_CoinsCount() - reward);
+  SetTotal_CoinsCount(Total_CoinsCount() + 2 * reward);
+  ShowTotalCoins();
+}
+
+void GameController::NextLevel(bool withTransition) {
+  beforeLastWin_.reset();
+  EnvironmentController* field = LevelController::Environment();
+  LevelEndScreens* screens = LevelEndScreens::Of(field);
+  if (After33Levels) {
+    After33Levels = false;
+    StartRoutine(Delay_In_Text());
+    if (field) field->DeactivateEnvironment(field->currentEnvironmentIndex);
+    if (screens) screens->BackToMainMenu_Panel();
+    return;
+  }
+  scene().tweens().DelayedCall(
+      kCarsListDelay, [this] { CollectCars(); }, true, &gameObject());
+  if (screens) {
+    if (screens->Complete_Panel) screens->Complete_Panel->SetActive(false);
+    screens->CollectCoins();
+  }
+  CalculateNextLevel(withTransition);
+}
+
+void GameController::CollectCars() {
+  LevelController::Cars = scene().FindAllWithTag(kPlayerTag);
+  for (GameObject* car : LevelController::Cars) {
+    if (auto* movable = car->GetComponent<MovableController>()) movable->IsOn = true;
+  }
+}
+
+Routine GameController::Delay_In_Text() {
+  co_await wait_seconds(kTriesTextDelay);
+  HideTriesText();
+}
+
+void GameController::CalculateNextLevel(bool withTransition) {
+  ChooseActualLevelId();
+  const int current = CurrentLevelId();
+  if (current == 0) return;
+  if (IsBonusStage(current)) {
+    // The player picks the bonus stage's level in the bonus-level menu.
+    Debug::Log("Nothing");
+    return;
+  }
+  if (withTransition) {
+    StartLevelWithTransition(ActualLevelId());
+  } else {
+    StartLevel(ActualLevelId(), StartStage());
+  }
+}
+
+void GameController::Skip_Finish() {
+  MediationManager* ads = MediationManager::instance;
+  if (!ads || !ads->isSkip_Level) return;
+  if (IsBonusStage(CurrentLevelId())) HideTriesText();
+  SetLevelNumbers(CurrentLevelId() + 1, ActualLevelId() + 1);
+  if (CurrentLevelId() > kLastLevelNumber) {
+    // Play goes on at once, so there is no main menu to return to.
+    SetLevelNumbers(kWrapLevelNumber, kWrapLevelNumber);
+    StartWrappedLevelText();
+  }
+  if (EnvironmentController* field = LevelController::Environment()) {
+    field->StartRoutine(field->Active_RoadCollider());
+  }
+  LevelPoolHandler::ReturnObstaclesToPool();
+  LevelPoolHandler::ReturnMovablesToPool();
+  LevelObjectsSpawner::DisableMovables();
+  StartLevel(ActualLevelId(), true);
+  StartGame();
+  ads->isSkip_Level = false;
+}
+
+void GameController::ReplayLevel() {
+  if (!LevelController::isReplaying) LevelController::ReplayLevel();
+}
+
+void GameController::StepBackForReplay() {
+  if (beforeLastWin_) {
+    SetLevelNumbers(beforeLastWin_->current, beforeLastWin_->actual);
+  } else {
+    SetLevelNumbers(std::max(0, CurrentLevelId() - 1), std::max(0, ActualLevelId() - 1));
+  }
+  beforeLastWin_.reset();
+  After33Levels = false;
+}
+
+void GameController::CollectCoins(int amount) {
+  SetCoinsCount(CoinsCount() + amount);
+}
+
+void GameController::SpendCoins(int amount) {
+  SetCoinsCount(CoinsCount() - amount);
+}
+
+// ---- Development jumps ----
+
+void GameController::PrevLevelDev() {
+  LevelController::DestroyLevel();
+  PreviousLevel();
+}
+
+void GameController::FirstLevelDev() {
+  LevelController::DestroyLevel();
+  FirstLevel();
+}
+
+void GameController::PreviousLevel() {
+  if (ActualLevelId() > 0) {
+    SetActualLevelId(ActualLevelId() - 1);
+    SetCurrentLevelId(ActualLevelId());
+  }
+  StartLevel(ActualLevelId(), StartStage());
+}
+
+void GameController::FirstLevel() {
+  SetLevelNumbers(0, 0);
+  StartLevel(ActualLevelId(), StartStage());
+}
+
+bool GameController::ExtraInterstitialCondition() {
+  Debug::Log(Text(TurnsAfterRewardVideo));
+  if (TurnsAfterRewardVideo > kInterstitialTurns) return true;
+  Debug::Log("[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4");
+  return false;
 }
 
 }  // namespace unpark

@@ -1,7 +1,16 @@
 #pragma once
 
-// The game controller: the player's progress, read and written through the settings
+// The game controller runs the game flow: start-up, the three ways a level comes onto the
+// screen, what a win does, which level comes next, skip and replay, and the coin
+// rewards. It also exposes the player's progress, read and written through the settings
 // store, and the game-state flags that live only as long as the process.
+//
+// The level sequence: level numbers 0, 1, ..., 32, then 11 to 32 again without end. The
+// level numbers 10, 21 and 32 are bonus stages. The database index of the level to play
+// follows the level number while the database has a level there; otherwise another level
+// is picked at random.
+
+#include <optional>
 
 #include "platform/scene/component.h"
 
@@ -10,9 +19,19 @@ namespace unpark {
 struct GameConfigurations;
 class LevelDatabase;
 struct LevelAssets;
+struct Level;
+class EventSystem;
+class PreferenceStore;
+class UnlockBonusLevels;
 
 class GameController final : public ComponentOf<GameController> {
  public:
+  static constexpr int kLastLevelNumber = 32;
+  // Where the sequence goes on after its last level.
+  static constexpr int kWrapLevelNumber = 11;
+  // The level text counts on from here once the sequence has wrapped.
+  static constexpr int kFirstWrappedLevelText = 33;
+
   static GameController* instance;
 
   // The level database and the tuning record of the scene's assets. Before the scene has
@@ -22,8 +41,21 @@ class GameController final : public ComponentOf<GameController> {
   static const LevelAssets& Assets();
   // Scene data: the assets the controller reads; the scene builder sets them.
   void SetAssets(const LevelAssets* assets) { assets_ = assets; }
+  // Scene data: the UI event system the touch handler sends button events through.
+  static ::unpark::EventSystem* EventSystem();
+  void SetEventSystem(::unpark::EventSystem* eventSystem) { eventSystem_ = eventSystem; }
+  // The preference store of the plain integer keys ("DummyText" and the like): the store
+  // the settings are bound to, unless a test sets another one.
+  static PreferenceStore& RawPrefs();
+  static void SetRawPrefs(PreferenceStore* store);
+
+  // The bonus-level menu, looked up when the scene starts.
+  UnlockBonusLevels* UnlockBonus_Levels = nullptr;
 
   void Awake() override;
+  // Start-up: the pools are made and the saved level is shown, empty, behind the start
+  // screen.
+  void Start() override;
   void OnDestroy() override;
 
   // The level number in the persisted sequence, counted from 0.
@@ -67,10 +99,77 @@ class GameController final : public ComponentOf<GameController> {
   // Puts every flag back to its value at launch.
   static void ResetFlags();
 
+  static bool IsBonusStage(int levelNumber);
+
+  // Level start. A database index without a level falls back to the index the next-level
+  // step would pick, which becomes the saved `ActualLevelId` (with an error line).
+  // Shows level `levelId` without a transition: behind the start screen with the logo,
+  // otherwise placed at once.
+  static void StartLevel(int levelId, bool withLogo);
+  // Play begins on the level shown: at a bonus stage the move budget is set, then the
+  // objects bounce in and input opens one second later. Its routines run on `instance`.
+  static void StartGame();
+  // From the win screen to level `levelId` with the field's transition.
+  static void StartLevelWithTransition(int levelId);
+
+  // The level was won: the interstitial routine, the win reports, the level numbers
+  // advanced (wrapping after the last level), and the reward credited 3.2 s later (twice
+  // at a bonus stage).
+  void FinishLevel();
+  // Adds the field's reward to the balance; the coin bonus of an advert adds it once more.
+  void Single_Reward();
+  void Double_Reward();
+  // From the win screen on: right after the wrap only the main menu opens; otherwise the
+  // field hands over and the next level starts (before a bonus stage, none starts).
+  void NextLevel(bool withTransition);
+  static void CalculateNextLevel(bool withTransition);
+  // Skips the current level once a rewarded advert raised the skip flag; a skip past the
+  // last level wraps like a win, and play begins at once.
+  void Skip_Finish();
+  void SkipLevel() { Skip_Finish(); }
+  static void ReplayLevel();
+  // For the restart button of the win screen: undoes the last win's advance of both level
+  // numbers (after a wrap: back to the last level and the index it was played from) and
+  // drops the pending return to the main menu, so the level just won is played again.
+  // Without a win to undo, both numbers step back by one, never below 0.
+  static void StepBackForReplay();
+  static void CollectCoins(int amount);
+  static void SpendCoins(int amount);
+  // Development jumps: the field is cleared, then the previous or first level is shown.
+  static void PrevLevelDev();
+  static void FirstLevelDev();
+  // A condition offered to the advertisement layer: true after more than 4 turns.
+  static bool ExtraInterstitialCondition();
+
  private:
+  struct LevelNumbers {
+    int current = 0;
+    int actual = 0;
+  };
+
+  // The reward routine.
+  Routine Delay();
+  // Hides the move-limit text a moment later.
+  Routine Delay_In_Text();
+  static void PreviousLevel();
+  static void FirstLevel();
+  // The level number's own level when the database has it, else another one at random.
+  static void ChooseActualLevelId();
+  static const Level* LevelToStart(int levelId);
+  static void WrapSequence();
+  static void StartWrappedLevelText();
+  static void SetLevelNumbers(int current, int actual);
+  static int WinAmountOfCoins();
+  static void ShowTotalCoins();
+  void CollectCars();
+
   const LevelAssets* assets_ = nullptr;
+  ::unpark::EventSystem* eventSystem_ = nullptr;
   static inline bool startStage = false;
   static inline bool winStage = false;
+  // The level numbers as they were before the last win.
+  static inline std::optional<LevelNumbers> beforeLastWin_;
+  static inline PreferenceStore* rawPrefs_ = nullptr;
 };
 
 }  // namespace unpark

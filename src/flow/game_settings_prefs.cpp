@@ -163,6 +163,10 @@ void GameSettingsPrefs::Bind(PreferenceStore& store) {
   Initialise();
 }
 
+PreferenceStore& GameSettingsPrefs::Store() {
+  return *TheState().store;
+}
+
 void GameSettingsPrefs::Unbind() {
   State& state = TheState();
   state.own_store.Clear();

@@ -57,6 +57,8 @@ class GameSettingsPrefs {
   static void Bind(PreferenceStore& store);
   // Goes back to a fresh internal memory store; every setting has its default again.
   static void Unbind();
+  // The preference store in use; the few raw integer keys live in it too.
+  static PreferenceStore& Store();
 
   // The text a value is stored as: a decimal integer, the shortest decimal float that
   // reads back to the same float, or "True"/"False". Never depends on the locale.

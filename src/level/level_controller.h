@@ -1,28 +1,104 @@
 #pragma once
 
-// Owns the level being played. For now it only holds the current level; the level
-// start, end and replay steps arrive with the playable level.
+// Owns the level being played. It makes a level current and prepares the field for it
+// (empty behind the start screen, placed at once, or with the animated transition),
+// starts play with the bounce-in and a one-second input lock, replays the level, clears
+// it, notices when the last car has left and runs the level end, and tells a leaving car
+// whether another leaving car on its road is close.
+//
+// Process-wide state behind static operations; the scene's one component carries the
+// routines and delayed calls. A scene without a playing field (a headless one) skips the
+// field's steps.
 
+#include <vector>
+
+#include "core/types.h"
 #include "platform/scene/component.h"
 
 namespace unpark {
 
-class Level;
+class EnvironmentController;
+class GameObject;
+class MovableController;
+class Transform;
+struct Level;
 
 class LevelController final : public ComponentOf<LevelController> {
  public:
   static LevelController* instance;
 
+  // Scene data: the playing field.
+  EnvironmentController* environment = nullptr;
+
+  // True while a replay runs; a second replay request meanwhile is ignored.
+  static inline bool isReplaying = false;
+  // The coin reward of the level last won.
+  static inline int coinsAmount = 0;
+  // Every car in the scene when the next level was asked for: the hammer's targets.
+  static inline std::vector<GameObject*> Cars;
+
+  // The playing field, or null.
+  static EnvironmentController* Environment();
   // The level on the field, or null before the first level is shown.
   static const Level* CurrentLevel() { return current_level_; }
-  // Makes `level` current. The level start operations call it; tests may too.
-  static void SetCurrentLevel(const Level* level) { current_level_ = level; }
+  // Makes `level` current without touching the field. Tests and tools use it.
+  static void SetCurrentLevel(const Level* level) {
+    current_level_ = level;
+    levelEnded_ = false;
+  }
+
+  // Make `level` current and prepare the field. `level` must outlive its time on the field.
+  // Behind the start screen: the field is laid out clear and every instance goes back
+  // to its pool; nothing is spawned.
+  static void InitLevelWithLogo(const Level& level);
+  // Placed at once at full size, tutorial set up; input is left as it is.
+  static void InitLevel(const Level& level);
+  // From a won level to the next: input closes, the win panel goes, the field animates
+  // to the new size, cars and obstacles bounce in, and one second later input opens and
+  // the tutorial is set up.
+  static void InitLevelWithTransition(const Level& level);
+  // Play begins on the level behind the start screen: input closes, the start panel
+  // fades, cars and obstacles bounce in, and one second later input opens and the
+  // tutorial is set up.
+  static void LoadObstaclesAndCars();
+
+  // Every car vanishes and bounces back in from the level data; obstacles, input and the
+  // tutorial stay as they are.
+  static void ReplayLevel();
+  // Every car and obstacle goes back to its pool and the live cars are disabled.
+  static void DestroyLevel();
+
+  // `car` reached its exit or was struck by the hammer. When the last live car is gone
+  // the level is won: first the game flow's finish (which advances the level number),
+  // then the level end here. A level ends once, however often its last car is reported.
+  static void MovableFinished(MovableController* car);
+  // The level end: input closes, obstacles bounce out, the pattern clears, the win panel
+  // shows the reward of the level number reached, the camera turns to the menu framing.
+  // A level number without a reward pays 0, with an error line.
+  static void FinishLevel();
+
+  // Where a car leaving along `road` disappears (the field's end point of that road).
+  static Vec3 GetFinishPosition(const Transform* road);
+  // Whether `current`, leaving the lot, must wait for another leaving car on its road:
+  // one that is behind it, beside it, or ahead of it by no more than its own length, and
+  // nearer than half their summed lengths (whole cells, rounded down) plus 10.
+  static bool IsOtherFinishingMovableClose(const MovableController& current);
 
   void Awake() override;
   void OnDestroy() override;
+  void RemapReferences(const CloneMap& map) override;
 
  private:
-  static const Level* current_level_;
+  static bool Ready(const char* operation);
+  static void MakeCurrent(const Level& level);
+  // Cars, then obstacles, bounce in side by side; input opens one second later.
+  static void BounceInThenOpenInput();
+  static int RewardFor(int levelNumber);
+  Routine Replay();
+
+  static inline const Level* current_level_ = nullptr;
+  // Set by the level end, cleared when a level is made current.
+  static inline bool levelEnded_ = false;
 };
 
 }  // namespace unpark

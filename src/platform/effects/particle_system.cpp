@@ -4,6 +4,22 @@
 #include "platform/scene/scene.h"
 
 namespace unpark {
+namespace {
+
+// Visits every effect of the tree below `object` without collecting them first, so a
+// hit effect played mid-game allocates nothing.
+template <class Visit>
+void ForEachEffect(GameObject& object, bool include_inactive, Visit visit) {
+  if (!include_inactive && !object.activeSelf()) return;
+  for (int i = 0; i < object.componentCount(); ++i) {
+    if (auto* effect = dynamic_cast<ParticleSystem*>(object.ComponentAt(i))) visit(*effect);
+  }
+  for (int i = 0; i < object.transform().childCount(); ++i) {
+    ForEachEffect(object.transform().GetChild(i).gameObject(), include_inactive, visit);
+  }
+}
+
+}  // namespace
 
 void ParticleSystem::Play(bool with_children) {
   if (!with_children) {
@@ -11,9 +27,9 @@ void ParticleSystem::Play(bool with_children) {
     return;
   }
   if (!gameObject().activeInHierarchy()) return;
-  for (ParticleSystem* effect : gameObject().GetComponentsInChildren<ParticleSystem>()) {
-    if (effect->enabled()) effect->PlaySelf();
-  }
+  ForEachEffect(gameObject(), false, [](ParticleSystem& effect) {
+    if (effect.enabled()) effect.PlaySelf();
+  });
 }
 
 void ParticleSystem::Stop(bool with_children) {
@@ -21,9 +37,7 @@ void ParticleSystem::Stop(bool with_children) {
     StopSelf();
     return;
   }
-  for (ParticleSystem* effect : gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
-    effect->StopSelf();
-  }
+  ForEachEffect(gameObject(), true, [](ParticleSystem& effect) { effect.StopSelf(); });
 }
 
 void ParticleSystem::Update() {

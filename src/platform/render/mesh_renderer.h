@@ -23,9 +23,9 @@ class MeshRenderer final : public ComponentOf<MeshRenderer> {
   Vec3 boundsSize{1.0f};
 
   // Copies the object's own values into `block` (cleared first).
-  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
+  void GetPropertyBlock(MaterialPropertyBlock& block) const { block.CopyFrom(block_); }
   // Replaces the object's own values; other renderers are never touched.
-  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_.CopyFrom(block); }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
   // A value as drawn: the object's own value, else the shared material's.

@@ -2,7 +2,71 @@
 
 #include "platform/routines/routine_scheduler.h"
 
+#include <array>
+#include <new>
+
 namespace unpark {
+namespace {
+
+// Free lists of routine frames by size class. A freed frame holds the link to the next.
+class FramePool {
+ public:
+  static constexpr std::size_t kGranule = 64;
+  static constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are recycled
+
+  void* Take(std::size_t size) {
+    const std::size_t index = ClassOf(size);
+    if (index >= kClasses) return ::operator new(size);
+    if (Link* head = heads_[index]) {
+      heads_[index] = head->next;
+      return head;
+    }
+    return ::operator new((index + 1) * kGranule);
+  }
+
+  void Give(void* frame, std::size_t size) noexcept {
+    const std::size_t index = ClassOf(size);
+    if (index >= kClasses) {
+      ::operator delete(frame);
+      return;
+    }
+    auto* link = static_cast<Link*>(frame);
+    link->next = heads_[index];
+    heads_[index] = link;
+  }
+
+  ~FramePool() {
+    for (Link* head : heads_) {
+      while (head) {
+        Link* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
+    }
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+  std::array<Link*, kClasses> heads_{};
+};
+
+FramePool& Frames() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  return Frames().Take(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  Frames().Give(frame, size);
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();

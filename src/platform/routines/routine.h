@@ -65,6 +65,11 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    // Routine frames come from a recycling pool: a bounce or a flash started mid-game
+    // reuses the frame of an earlier one instead of asking the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

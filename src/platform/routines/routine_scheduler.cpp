@@ -14,7 +14,13 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(const Component* owner, Routine routine) {
   if (!routine.valid() || routine.done()) return {};
-  auto entry = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<RoutineEntry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+  }
   entry->scheduler = this;
   entry->id = next_id_++;
   entry->owner = owner;
@@ -117,9 +123,16 @@ void RoutineScheduler::Tick() {
 void RoutineScheduler::RemoveEnded() {
   // A routine that stops itself is still on the stack: its frame goes once it suspends.
   if (resume_depth_ > 0) return;
-  std::erase_if(entries_, [](const auto& entry) {
-    return !entry->running && (entry->stopped || entry->root.done());
-  });
+  std::size_t kept = 0;
+  for (auto& entry : entries_) {
+    if (entry->running || !(entry->stopped || entry->root.done())) {
+      entries_[kept++] = std::move(entry);
+      continue;
+    }
+    *entry = RoutineEntry{};  // destroys the routine's frame
+    spare_.push_back(std::move(entry));
+  }
+  entries_.resize(kept);
 }
 
 }  // namespace unpark

@@ -54,6 +54,7 @@ class RoutineScheduler {
 
   const GameTime& time_;
   std::vector<std::unique_ptr<RoutineEntry>> entries_;
+  std::vector<std::unique_ptr<RoutineEntry>> spare_;  // ended entries, kept for reuse
   std::uint64_t next_id_ = 1;
   int resume_depth_ = 0;  // entries are only erased when no routine is on the stack
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -80,7 +81,9 @@ class Scene {
   template <class Interface>
   Interface& AddService(std::unique_ptr<Interface> service) {
     Interface& added = *service;
-    if (auto* system = dynamic_cast<SceneSystem*>(service.get())) systems_.push_back(system);
+    if constexpr (std::is_polymorphic_v<Interface>) {
+      if (auto* system = dynamic_cast<SceneSystem*>(service.get())) systems_.push_back(system);
+    }
     services_[std::type_index(typeid(Interface))] = std::shared_ptr<void>(
         service.release(), [](void* p) { delete static_cast<Interface*>(p); });
     service_order_.push_back(std::type_index(typeid(Interface)));

@@ -9,6 +9,7 @@ namespace unpark {
 
 void Transform::SetLocalRotation(Quaternion rotation) {
   local_rotation_ = glm::normalize(rotation);
+  Touch();
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -17,23 +18,33 @@ Vec3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(Vec3 euler) {
   local_rotation_ = QuaternionFromEuler(euler);
+  Touch();
+}
+
+Transform::WorldPose Transform::World() const {
+  if (!parent_) return {local_position_, local_rotation_, local_scale_};
+  const WorldPose up = parent_->World();
+  return {up.position + Rotate(up.rotation, up.scale * local_position_),
+          up.rotation * local_rotation_, up.scale * local_scale_};
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(local_position_) : local_position_;
+  return World().position;
 }
 
 void Transform::SetPosition(Vec3 position) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+  Touch();
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+  return World().rotation;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
   rotation = glm::normalize(rotation);
   local_rotation_ = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
+  Touch();
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -45,7 +56,7 @@ void Transform::SetEulerAngles(Vec3 euler) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * local_scale_ : local_scale_;
+  return World().scale;
 }
 
 Vec3 Transform::forward() const {
@@ -70,12 +81,14 @@ void Transform::LookAt(Vec3 target, Vec3 world_up) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local_point) const {
-  return position() + Rotate(rotation(), lossyScale() * local_point);
+  const WorldPose world = World();
+  return world.position + Rotate(world.rotation, world.scale * local_point);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world_point) const {
-  const Vec3 scale = lossyScale();
-  const Vec3 unrotated = Rotate(glm::inverse(rotation()), world_point - position());
+  const WorldPose world = World();
+  const Vec3 scale = world.scale;
+  const Vec3 unrotated = Rotate(glm::inverse(world.rotation), world_point - world.position);
   return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f,
           scale.y != 0.0f ? unrotated.y / scale.y : 0.0f,
           scale.z != 0.0f ? unrotated.z / scale.z : 0.0f};
@@ -95,6 +108,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touch();
   if (world_position_stays) {
     SetPosition(world_position);
     SetRotation(world_rotation);
@@ -106,6 +120,12 @@ Transform* Transform::Find(std::string_view name) const {
     if (child->gameObject().name() == name) return child;
   }
   return nullptr;
+}
+
+std::uint64_t Transform::worldVersion() const {
+  std::uint64_t newest = version_;
+  for (const Transform* up = parent_; up; up = up->parent_) newest = std::max(newest, up->version_);
+  return newest;
 }
 
 int Transform::GetSiblingIndex() const {

@@ -3,6 +3,7 @@
 // Position, rotation and scale of a scene object, local to its parent and in the world.
 // Rotations compose as world = parent · local; Euler angles read back in [0, 360).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,19 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   Vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(Vec3 position) { local_position_ = position; }
+  void SetLocalPosition(Vec3 position) {
+    local_position_ = position;
+    Touch();
+  }
   Quaternion localRotation() const { return local_rotation_; }
   void SetLocalRotation(Quaternion rotation);
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(Vec3 euler);
   Vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 scale) { local_scale_ = scale; }
+  void SetLocalScale(Vec3 scale) {
+    local_scale_ = scale;
+    Touch();
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 position);
@@ -58,7 +65,22 @@ class Transform {
   Transform* Find(std::string_view name) const;
   int GetSiblingIndex() const;
 
+  // Grows whenever this transform or any parent changes (a new parent included), so a
+  // system that caches world poses can tell at a glance whether they are still good.
+  std::uint64_t worldVersion() const;
+
  private:
+  struct WorldPose {
+    Vec3 position;
+    Quaternion rotation;
+    Vec3 scale;
+  };
+  // The whole pose in one walk up the parents.
+  WorldPose World() const;
+  void Touch() { version_ = ++clock_; }
+
+  static inline std::uint64_t clock_ = 0;  // main thread only, like the whole scene
+  std::uint64_t version_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

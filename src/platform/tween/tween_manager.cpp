@@ -14,8 +14,8 @@ struct TweenManager::Entry {
   Ticks duration = 0;
   Ticks elapsed = 0;
   Ease ease = kDefaultEase;
-  // Writes the value for an eased fraction; `final` asks for the exact target.
-  std::function<void(float eased, bool final)> apply;
+  // Writes the value for an eased fraction; 1 writes the exact target. Empty for calls.
+  std::function<void(float eased)> apply;
   std::vector<std::function<void()>> on_complete;
   bool has_target = false;
   std::weak_ptr<void> target_life;
@@ -70,28 +70,31 @@ TweenManager::Entry* TweenManager::FindEntry(std::uint64_t id) {
   return nullptr;
 }
 
-Tween TweenManager::Add(std::unique_ptr<Entry> entry) {
-  entry->id = next_id_++;
-  entry->created_frame = time_.frameCount();
-  entry->created_fixed = time_.fixedTimeTicks();
-  const Tween handle(this, entry->id);
-  entries_.push_back(std::move(entry));
-  return handle;
+TweenManager::Entry& TweenManager::NewEntry() {
+  if (spare_.empty()) {
+    entries_.push_back(std::make_unique<Entry>());
+  } else {
+    entries_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
+  Entry& entry = *entries_.back();
+  entry.id = next_id_++;
+  entry.created_frame = time_.frameCount();
+  entry.created_fixed = time_.fixedTimeTicks();
+  return entry;
 }
 
 Tween TweenManager::AddValueTween(GameObject* target, float duration,
                                   std::function<void(float)> apply) {
-  auto entry = std::make_unique<Entry>();
-  entry->duration = std::max<Ticks>(0, GameTime::ToTicks(duration));
+  Entry& entry = NewEntry();
+  entry.duration = std::max<Ticks>(0, GameTime::ToTicks(duration));
   if (target) {
-    entry->has_target = true;
-    entry->target = target;
-    entry->target_life = target->lifetime();
+    entry.has_target = true;
+    entry.target = target;
+    entry.target_life = target->lifetime();
   }
-  entry->apply = [apply = std::move(apply)](float eased, bool final) {
-    apply(final ? 1.0f : eased);
-  };
-  return Add(std::move(entry));
+  entry.apply = std::move(apply);
+  return Tween(this, entry.id);
 }
 
 namespace {
@@ -183,7 +186,7 @@ Tween TweenManager::Float(float from, float to, float duration, std::function<vo
 
 Tween TweenManager::DelayedCall(float seconds, std::function<void()> action, bool real_time,
                                 GameObject* target) {
-  Tween tween = AddValueTween(target, seconds, [](float) {});
+  Tween tween = AddValueTween(target, seconds, nullptr);
   tween.SetEase(Ease::Linear).SetClock(real_time ? TweenClock::kReal : TweenClock::kGame);
   return tween.OnComplete(std::move(action));
 }
@@ -260,7 +263,7 @@ void TweenManager::Advance(TweenClock clock, Ticks delta) {
       Complete(entry);
     } else {
       const float p = static_cast<float>(static_cast<double>(run) / entry.duration);
-      entry.apply(Evaluate(entry.ease, p), false);
+      if (entry.apply) entry.apply(Evaluate(entry.ease, p));
     }
   }
   --update_depth_;
@@ -270,17 +273,35 @@ void TweenManager::Advance(TweenClock clock, Ticks delta) {
 void TweenManager::Complete(Entry& entry) {
   entry.ended = true;
   if (entry.has_target && entry.target_life.expired()) return;
-  entry.apply(1.0f, true);
-  // Actions may add tweens; the vector can grow while they run, so copy them out first.
-  const auto actions = std::move(entry.on_complete);
+  if (entry.apply) entry.apply(1.0f);
+  // Actions may add or kill tweens. The entry is not recycled while they run, and its
+  // action storage goes back to it afterwards, so the next tween reuses it.
+  ++update_depth_;
+  std::vector<std::function<void()>> actions;
+  actions.swap(entry.on_complete);
   for (const auto& action : actions) {
     if (action) action();
   }
+  actions.clear();
+  entry.on_complete.swap(actions);
+  --update_depth_;
 }
 
 void TweenManager::RemoveEnded() {
   if (update_depth_ > 0) return;
-  std::erase_if(entries_, [](const auto& entry) { return entry->ended; });
+  std::size_t kept = 0;
+  for (auto& entry : entries_) {
+    if (!entry->ended) {
+      entries_[kept++] = std::move(entry);
+      continue;
+    }
+    std::vector<std::function<void()>> storage = std::move(entry->on_complete);
+    storage.clear();
+    *entry = Entry{};
+    entry->on_complete = std::move(storage);  // keeps its capacity for the next tween
+    spare_.push_back(std::move(entry));
+  }
+  entries_.resize(kept);
 }
 
 }  // namespace unpark

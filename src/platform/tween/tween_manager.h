@@ -109,7 +109,7 @@ class TweenManager {
   void KillEntry(Entry& entry, bool complete);
 
  private:
-  Tween Add(std::unique_ptr<Entry> entry);
+  Entry& NewEntry();
   Tween AddValueTween(GameObject* target, float duration, std::function<void(float)> apply);
   void Advance(TweenClock clock, Ticks delta);
   void Complete(Entry& entry);
@@ -117,6 +117,7 @@ class TweenManager {
 
   const GameTime& time_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Entry>> spare_;  // ended entries, kept for reuse
   std::uint64_t next_id_ = 1;
   int update_depth_ = 0;
 };

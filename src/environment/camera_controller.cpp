@@ -1,0 +1,153 @@
+#include "environment/camera_controller.h"
+
+#include <cmath>
+
+#include "core/euler.h"
+#include "level/level.h"
+#include "platform/log/debug_log.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+
+namespace unpark {
+
+namespace {
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kPlayFieldOfView = 45.0f;
+constexpr float kZoomedFieldOfView = 50.0f;
+constexpr float kZoomDuration = 1.5f;
+constexpr float kTurnDuration = 0.5f;
+constexpr float kMenuYaw = 0.0f;
+constexpr float kGameYaw = -15.0f;
+constexpr int kMenuMargin = 5;
+}  // namespace
+
+CameraController* CameraController::instance = nullptr;
+std::function<void()> CameraController::onStartupZoomFinished;
+Camera* CameraController::main_camera_ = nullptr;
+float CameraController::hfov_ = 0.0f;
+
+Vec3 CameraController::Position() {
+  return instance ? instance->transform().position() : axis::kZero;
+}
+
+void CameraController::SetPosition(Vec3 position) {
+  if (instance) instance->transform().SetPosition(position);
+}
+
+Vec3 CameraController::Euler() {
+  return instance ? instance->transform().eulerAngles() : axis::kZero;
+}
+
+void CameraController::SetEuler(Vec3 euler) {
+  if (instance) instance->transform().SetEulerAngles(euler);
+}
+
+Vec3 CameraController::GetCameraPosition(Vec3 center, float width, Vec3 forward) {
+  const float distance = width / (2.0f * std::tan(hfov_ * 0.5f));
+  const float height = std::abs(forward.y * distance);
+  const float back = -height / forward.y;
+  return {center.x - forward.x * back, center.y + height, center.z - forward.z * back};
+}
+
+CameraController::Framing CameraController::FramingFor(const Level& level, float width, float yaw) {
+  const Vec3 current = Euler();
+  const Vec3 euler{current.x, yaw, current.z};
+  const Vec3 center{level.size.x * 0.5f, 0.0f, level.size.y * 0.5f};
+  const Vec3 forward = Rotate(QuaternionFromEuler(euler), axis::kForward);
+  return {GetCameraPosition(center, width, forward), euler};
+}
+
+// The menu margin is added in whole cells; the game framing fits the diagonal plus one.
+void CameraController::Init(const Level& level) {
+  if (!Ready()) return;
+  const Framing menu = FramingFor(level, static_cast<float>(level.size.x + kMenuMargin), kMenuYaw);
+  SetPosition(menu.position);
+  SetEuler(menu.euler);
+}
+
+void CameraController::ChangeAngleToMenuPosition(const Level& level) {
+  if (!Ready()) return;
+  AnimateTo(FramingFor(level, static_cast<float>(level.size.x + kMenuMargin), kMenuYaw));
+}
+
+void CameraController::ChangeAngleToGamePosition(const Level& level) {
+  if (!Ready()) return;
+  const float diagonal =
+      std::sqrt(static_cast<float>(level.size.x * level.size.x + level.size.y * level.size.y));
+  AnimateTo(FramingFor(level, diagonal + 1.0f, kGameYaw));
+}
+
+// A request during a running turn does not cancel it: both run side by side.
+void CameraController::AnimateTo(const Framing& framing) {
+  Scene& scene = instance->scene();
+  scene.tweens()
+      .Move(instance->transform(), framing.position, kTurnDuration)
+      .SetEase(Ease::SineInOut);
+  instance->StartRoutine(instance->RotateTo(framing.euler, kTurnDuration, Ease::SineInOut));
+}
+
+void CameraController::Awake() {
+  instance = this;
+  main_camera_ = gameObject().GetComponent<Camera>();
+  if (main_camera_ == nullptr) {
+    Debug::LogError("CameraController: no Camera on the camera object; framing is off");
+    return;
+  }
+  // Framing distances are fitted across the screen width, so the horizontal angle is
+  // taken from the scene's own field of view before the play zoom changes it.
+  hfov_ = 2.0f * std::atan(std::tan(main_camera_->fieldOfView * kDegreesToRadians * 0.5f) *
+                           main_camera_->aspect());
+  main_camera_->fieldOfView = kPlayFieldOfView;
+}
+
+void CameraController::Start() {
+  StartRoutine(StartupZoom());
+}
+
+void CameraController::OnDestroy() {
+  if (instance != this) return;
+  instance = nullptr;
+  main_camera_ = nullptr;
+  hfov_ = 0.0f;
+  onStartupZoomFinished = nullptr;
+}
+
+// Yaws above 180 count as negative, so a turn between 0 and −15 takes the short way.
+Routine CameraController::RotateTo(Vec3 final_euler, float duration, Ease ease) {
+  Vec3 start = transform().eulerAngles();
+  if (start.y > 180.0f) start.y -= 360.0f;
+  const Ticks total = GameTime::ToTicks(duration);
+  Ticks elapsed = 0;
+  for (;;) {
+    co_await next_frame();
+    elapsed += scene().time().deltaTicks();
+    if (elapsed >= total) break;
+    const float e = Evaluate(ease, static_cast<float>(elapsed) / static_cast<float>(total));
+    transform().SetEulerAngles(start + (final_euler - start) * e);
+  }
+  transform().SetEulerAngles(final_euler);
+}
+
+Routine CameraController::StartupZoom() {
+  co_await next_frame();  // the zoom begins one frame after the scene starts
+  const Ticks total = GameTime::ToTicks(kZoomDuration);
+  Ticks elapsed = 0;
+  for (;;) {
+    co_await next_frame();
+    elapsed += scene().time().deltaTicks();
+    if (elapsed >= total) break;
+    const float e =
+        Evaluate(Ease::BackOut, static_cast<float>(elapsed) / static_cast<float>(total));
+    SetFieldOfView(kPlayFieldOfView + e * (kZoomedFieldOfView - kPlayFieldOfView));
+  }
+  SetFieldOfView(kZoomedFieldOfView);
+  if (onStartupZoomFinished) onStartupZoomFinished();
+}
+
+void CameraController::SetFieldOfView(float degrees) {
+  if (main_camera_) main_camera_->fieldOfView = degrees;
+}
+
+}  // namespace unpark

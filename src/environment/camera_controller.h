@@ -1,0 +1,75 @@
+#pragma once
+
+// Places the one game camera so the whole grid of a level is in view, whatever the
+// level's size and the screen's shape. The menu framing faces straight along +Z with a
+// wide margin; the game framing turns the camera 15 degrees left and fits the grid's
+// diagonal. Every framing keeps the camera's pitch and roll and only sets its yaw.
+//
+// At start-up the camera zooms its field of view from 45 to 50 degrees and then calls
+// `onStartupZoomFinished`, which the scene builder points at the environment's start panel.
+//
+// Everything is reached through the static members; while no controller is in the scene
+// the reads give neutral values and the framing calls do nothing.
+
+#include <functional>
+
+#include "core/easing.h"
+#include "core/types.h"
+#include "platform/scene/component.h"
+
+namespace unpark {
+
+class Camera;
+struct Level;
+
+class CameraController final : public ComponentOf<CameraController> {
+ public:
+  static CameraController* instance;
+  // Called once when the start-up zoom has ended. Does nothing until set.
+  static std::function<void()> onStartupZoomFinished;
+
+  // The camera on the controller's own object, or null.
+  static Camera* MainCamera() { return main_camera_; }
+  // Horizontal field of view in radians, fixed when the controller wakes: later zooms and
+  // screen changes leave the framing distances alone.
+  static float hfov() { return hfov_; }
+
+  static Vec3 Position();
+  static void SetPosition(Vec3 position);
+  // Pitch (x), yaw (y) and roll (z) in degrees, read back in [0, 360).
+  static Vec3 Euler();
+  static void SetEuler(Vec3 euler);
+
+  // Where a camera looking along the unit vector `forward` (forward.y < 0) stands so that
+  // a horizontal span `width` around `center` fills the view, `center` in the middle.
+  static Vec3 GetCameraPosition(Vec3 center, float width, Vec3 forward);
+
+  // The menu framing, at once.
+  static void Init(const Level& level);
+  // The play framing, animated over half a second.
+  static void ChangeAngleToGamePosition(const Level& level);
+  // The menu framing, animated over half a second.
+  static void ChangeAngleToMenuPosition(const Level& level);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  struct Framing {
+    Vec3 position;
+    Vec3 euler;
+  };
+  static bool Ready() { return instance != nullptr && main_camera_ != nullptr; }
+  static Framing FramingFor(const Level& level, float width, float yaw);
+  static void AnimateTo(const Framing& framing);
+  static void SetFieldOfView(float degrees);
+
+  Routine RotateTo(Vec3 final_euler, float duration, Ease ease);
+  Routine StartupZoom();
+
+  static Camera* main_camera_;
+  static float hfov_;
+};
+
+}  // namespace unpark

@@ -1,0 +1,36 @@
+#include "environment/start_panel.h"
+
+#include "level/level.h"
+#include "platform/scene/clone_map.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas_group.h"
+
+namespace unpark {
+
+void EnvironmentStartPanel::Init(const Level& level) {
+  ++init_count_;
+  last_init_size_ = level.Size();
+  if (startCanvasGroup) startCanvasGroup->SetAlpha(1.0f);
+}
+
+void EnvironmentStartPanel::Init(const EnvironmentStartPanel& other) {
+  ++copy_count_;
+  if (startCanvasGroup && other.startCanvasGroup) {
+    startCanvasGroup->SetAlpha(other.startCanvasGroup->alpha());
+  }
+}
+
+void EnvironmentStartPanel::ShowStartPanel() {
+  ++show_count_;
+}
+
+void EnvironmentStartPanel::FadeOut(float blendDuration) {
+  if (!startCanvasGroup) return;
+  scene().tweens().Fade(*startCanvasGroup, 0.0f, blendDuration).SetEase(Ease::Linear);
+}
+
+void EnvironmentStartPanel::RemapReferences(const CloneMap& map) {
+  map.Remap(startCanvasGroup);
+}
+
+}  // namespace unpark

@@ -1,0 +1,29 @@
+#include "environment/win_panel.h"
+
+#include "level/level.h"
+#include "platform/scene/clone_map.h"
+#include "platform/ui/canvas_group.h"
+
+namespace unpark {
+
+void EnvironmentWinPanel::Show(const Level& level) {
+  ++show_count_;
+  last_show_size_ = level.Size();
+}
+
+void EnvironmentWinPanel::HideWinCanvas() {
+  ++hide_count_;
+}
+
+void EnvironmentWinPanel::Init(const EnvironmentWinPanel& other) {
+  ++copy_count_;
+  if (winCanvasGroup && other.winCanvasGroup) {
+    winCanvasGroup->SetAlpha(other.winCanvasGroup->alpha());
+  }
+}
+
+void EnvironmentWinPanel::RemapReferences(const CloneMap& map) {
+  map.Remap(winCanvasGroup);
+}
+
+}  // namespace unpark

@@ -1,0 +1,365 @@
+#include "game/game_scene.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/mediation_manager.h"
+#include "analytics/analytics_mediator.h"
+#include "analytics/firebase_connection.h"
+#include "audio/game_audio_controller.h"
+#include "core/grid.h"
+#include "environment/camera_controller.h"
+#include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
+#include "environment/start_panel.h"
+#include "environment/win_panel.h"
+#include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
+#include "game/component_factory.h"
+#include "game/template_builder.h"
+#include "input/input_gate.h"
+#include "input/tutorial_controller.h"
+#include "input/ui_touch_handler.h"
+#include "level/level.h"
+#include "level/level_assets.h"
+#include "level/level_assets_loader.h"
+#include "level/level_controller.h"
+#include "level/level_objects_spawner.h"
+#include "level/level_pool_handler.h"
+#include "platform/bullet/bullet_physics_world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/prefs/data_directory.h"
+#include "platform/prefs/preference_commit_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template_library.h"
+#include "platform/sqlite/sqlite_preference_store.h"
+#include "platform/ui/event_system.h"
+#include "ui/number_of_tries.h"
+#include "ui/ui_controller.h"
+#include "ui/unlock_bonus_levels.h"
+#include "vehicles/movable_controller.h"
+#include "vehicles/obstacle_controller.h"
+
+namespace unpark {
+namespace {
+
+void SceneError(std::vector<AssetProblem>& errors, std::string message) {
+  errors.push_back({std::string(kSceneFile), "", std::move(message)});
+}
+
+// The game has one of each controller; the front doors and lookups depend on it.
+template <class T>
+void RequireOne(const Scene& scene, const char* name, std::vector<AssetProblem>& errors) {
+  const std::size_t count = scene.FindObjectsOfType<T>(true).size();
+  if (count == 1) return;
+  SceneError(errors, std::string("the scene needs exactly one ") + name + ", found " +
+                         std::to_string(count));
+}
+
+void RequireControllers(const Scene& scene, std::vector<AssetProblem>& errors) {
+  RequireOne<GameController>(scene, "GameController", errors);
+  RequireOne<LevelController>(scene, "LevelController", errors);
+  RequireOne<LevelPoolHandler>(scene, "LevelPoolHandler", errors);
+  RequireOne<LevelObjectsSpawner>(scene, "LevelObjectsSpawner", errors);
+  RequireOne<EnvironmentController>(scene, "EnvironmentController", errors);
+  RequireOne<EnvironmentStartPanel>(scene, "EnvironmentStartPanel", errors);
+  RequireOne<EnvironmentWinPanel>(scene, "EnvironmentWinPanel", errors);
+  RequireOne<LevelEndScreens>(scene, "LevelEndScreens", errors);
+  RequireOne<CameraController>(scene, "CameraController", errors);
+  RequireOne<UITouchHandler>(scene, "UITouchHandler", errors);
+  RequireOne<TutorialController>(scene, "TutorialController", errors);
+  RequireOne<UIController>(scene, "UIController", errors);
+  RequireOne<NumberOfTries>(scene, "NumberOfTries", errors);
+  RequireOne<UnlockBonusLevels>(scene, "UnlockBonusLevels", errors);
+  RequireOne<MediationManager>(scene, "MediationManager", errors);
+  RequireOne<FirebaseConnection>(scene, "FirebaseConnection", errors);
+  RequireOne<AnalyticsMediator>(scene, "AnalyticsMediator", errors);
+  RequireOne<GameAudioController>(scene, "GameAudioController", errors);
+}
+
+// A car leaves along the road whose trigger it enters; the field switches exactly that
+// collider, the first box on the road's own object.
+void RequireRoadTriggers(const EnvironmentController& field, std::vector<AssetProblem>& errors) {
+  const std::pair<const char*, const Transform*> roads[] = {{"topRoad", field.topRoad},
+                                                            {"rightRoad", field.rightRoad},
+                                                            {"bottomRoad", field.bottomRoad},
+                                                            {"leftRoad", field.leftRoad}};
+  for (auto [name, road] : roads) {
+    if (!road) continue;
+    const auto* zone = road->gameObject().GetComponent<BoxCollider>();
+    if (zone && zone->isTrigger()) continue;
+    SceneError(errors, std::string("the field's ") + name + " \"" + road->gameObject().name() +
+                           "\" needs a trigger BoxCollider as its first box");
+  }
+}
+
+const Level* CurrentLevel() {
+  return LevelController::CurrentLevel();
+}
+
+std::vector<MovableController*> LiveCars() {
+  std::vector<MovableController*> cars;
+  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+    if (MovableController* car = LevelObjectsSpawner::GetCar(i)) cars.push_back(car);
+  }
+  return cars;
+}
+
+Vec2Int KindSize(const MovableController& car) {
+  const MovableObject* kind = car.Data().MovableObject();
+  return kind ? kind->Size() : Vec2Int{1, 1};
+}
+
+}  // namespace
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+  // Components still read and write progress while they are torn down.
+  scene_.reset();
+  if (!bound_) return;
+  GameController::SetRawPrefs(nullptr);
+  GameSettingsPrefs::Unbind();
+}
+
+GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
+                                const std::filesystem::path& data_dir) {
+  GameSceneBuild build = Assembled(assets_dir);
+  // Opened only for assets that build, so broken assets leave no store behind.
+  if (!build.scene) return build;
+  auto store = std::make_unique<SqlitePreferenceStore>(
+      data_dir.empty() ? std::filesystem::path() : DataDirectory::PrefsFile(data_dir));
+  PreferenceStore& opened = *store;
+  build.scene->owned_prefs_ = std::move(store);
+  Start(build, opened);
+  return build;
+}
+
+GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store) {
+  GameSceneBuild build = Assembled(assets_dir);
+  if (build.scene) Start(build, store);
+  return build;
+}
+
+GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
+  GameSceneBuild build;
+  try {
+    LevelAssetsLoadResult loaded = LoadLevelAssets(assets_dir);
+    build.errors = std::move(loaded.errors);
+    build.warnings = std::move(loaded.warnings);
+    // Broken level assets still leave the templates and the scene file to check, against
+    // empty assets, so one round shows every problem.
+    const bool assets_loaded = loaded.assets != nullptr;
+    std::unique_ptr<GameScene> game(new GameScene());
+    game->assets_ = assets_loaded ? std::move(loaded.assets) : std::make_unique<LevelAssets>();
+    game->scene_ = std::make_unique<Scene>();
+    game->AddServices();
+    game->BuildObjects(assets_dir, build.errors);
+    if (!assets_loaded) return build;
+    if (build.errors.empty()) game->CheckScene(build.errors);
+    if (build.errors.empty()) build.scene = std::move(game);
+  } catch (const std::exception& exception) {
+    build.errors.push_back(
+        {"", "", std::string("the scene could not be built: ") + exception.what()});
+    build.scene.reset();
+  }
+  return build;
+}
+
+void GameScene::AddServices() {
+  Scene& scene = *scene_;
+  scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
+  LevelPoolHandler::AddPoolManager(scene);
+  scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
+  events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
+  scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
+}
+
+void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
+                             std::vector<AssetProblem>& errors) {
+  TemplateBuilder builder(*scene_);
+  TemplateLibrary& library = *TemplateLibrary::Of(*scene_);
+  builder.BuildDirectory(assets_dir, library, errors);
+  TemplateBuilder::CheckKindTemplates(assets_->levelDatabase, library, errors);
+  ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
+  builder.BuildSceneFile(assets_dir, context, errors);
+  startupZoomFinished_ = std::move(context.startupZoomFinished);
+}
+
+void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
+  RequireControllers(*scene_, errors);
+  if (!errors.empty()) return;
+  field_ = scene_->FindObjectOfType<EnvironmentController>(true);
+  const auto* camera = scene_->FindObjectOfType<CameraController>(true);
+  if (camera && !camera->gameObject().GetComponent<Camera>()) {
+    SceneError(errors, "the CameraController's object \"" + camera->gameObject().name() +
+                           "\" needs a Camera");
+  }
+  RequireRoadTriggers(*field_, errors);
+  for (AssetProblem& problem :
+       CheckWayPointMarkers(assets_->wayPointPos, static_cast<int>(field_->CubeDistance.size()))) {
+    errors.push_back(std::move(problem));
+  }
+}
+
+void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
+  GameScene& game = *build.scene;
+  try {
+    game.prefs_ = &store;
+    game.scene_->AddService<PreferenceCommitSystem>(
+        std::make_unique<PreferenceCommitSystem>(store));
+    GameSettingsPrefs::Bind(store);
+    GameController::SetRawPrefs(&store);
+    game.bound_ = true;
+    // A new scene is a new launch: the in-memory flags start over.
+    GameController::ResetFlags();
+    CameraController::onStartupZoomFinished = game.startupZoomFinished_;
+    game.scene_->Start();
+  } catch (const std::exception& exception) {
+    build.errors.push_back(
+        {"", "", std::string("the scene could not be started: ") + exception.what()});
+    build.scene.reset();
+  }
+}
+
+// ---- Driving the game ----
+
+void GameScene::RunFrame() {
+  scene_->Frame();
+}
+
+std::vector<std::string> GameScene::ButtonNames() const {
+  return events_->ButtonNames();
+}
+
+bool GameScene::PressButton(std::string_view name) {
+  return events_->Press(name);
+}
+
+void GameScene::PointerDown(Vec2 screen) {
+  events_->QueuePointerDown(screen);
+}
+
+void GameScene::PointerDrag(Vec2 screen) {
+  events_->QueueDrag(screen);
+}
+
+void GameScene::PointerUp(Vec2 screen) {
+  events_->QueuePointerUp(screen);
+}
+
+void GameScene::AppBackground() {
+  prefs_->Flush();
+}
+
+void GameScene::AppForeground() {
+  // Nothing to resume: app-open adverts come with the ads SDK.
+}
+
+// ---- Reading the game ----
+
+int GameScene::LiveCarCount() const {
+  return LevelObjectsSpawner::MovablesCount();
+}
+
+std::optional<Vec2> GameScene::CarScreenPoint(int index) const {
+  const MovableController* car = LevelObjectsSpawner::GetCar(index);
+  const Camera* camera = CameraController::MainCamera();
+  if (!car || !camera) return std::nullopt;
+  const auto* box = car->gameObject().GetComponent<BoxCollider>();
+  const Vec3 middle = car->transform().TransformPoint(box ? box->center() : Vec3(0.0f));
+  const Vec3 screen = camera->WorldToScreenPoint(middle);
+  const bool onScreen = screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f &&
+                        screen.x <= static_cast<float>(camera->pixelWidth()) &&
+                        screen.y <= static_cast<float>(camera->pixelHeight());
+  if (!onScreen) return std::nullopt;
+  return Vec2{screen.x, screen.y};
+}
+
+Vec2 GameScene::ScreenSize() const {
+  const Camera* camera = CameraController::MainCamera();
+  if (!camera) return Vec2{0.0f};
+  return {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())};
+}
+
+Vec2Int GameScene::CellOf(const MovableController& car, int level_height) {
+  // The placement is a fixed offset plus the anchor (column, −row), so it inverts exactly.
+  const Vec3 origin = PlaceOnGrid(KindSize(car), {0, 0}, car.Data().Angle(), level_height).position;
+  const Vec3 at = car.Position();
+  return {static_cast<int>(std::lround(at.x - origin.x)),
+          static_cast<int>(std::lround(origin.z - at.z))};
+}
+
+std::vector<PlannerCar> GameScene::PlannerCars() const {
+  std::vector<PlannerCar> cars;
+  const int height = LevelSize().y;
+  const std::vector<MovableController*> live = LiveCars();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const MovableController& car = *live[i];
+    cars.push_back({static_cast<int>(i), KindSize(car), CellOf(car, height), car.Data().Angle(),
+                    car.IsFinishing(), car.IsInteractable(), car.Position()});
+  }
+  return cars;
+}
+
+std::vector<Vec2Int> GameScene::BlockedCells() const {
+  std::vector<Vec2Int> cells;
+  const int height = LevelSize().y;
+  for (int i = 0; i < LevelObjectsSpawner::ObstaclesCount(); ++i) {
+    const ObstacleController* obstacle = LevelObjectsSpawner::GetObstacle(i);
+    if (!obstacle || !obstacle->Data().Obstacle()) continue;
+    const ObstacleData& data = obstacle->Data();
+    for (Vec2Int cell :
+         FootprintCells(data.Obstacle()->Size(), data.Position(), data.Angle(), height)) {
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+Vec2Int GameScene::LevelSize() const {
+  const Level* level = CurrentLevel();
+  return level ? level->Size() : Vec2Int{0, 0};
+}
+
+bool GameScene::LevelWonOrIdle() const {
+  return GameController::WinStage() || GameController::StartStage() || CurrentLevel() == nullptr;
+}
+
+bool GameScene::InputEnabled() const {
+  return InputGate::Enabled;
+}
+
+std::string GameScene::StateJson() const {
+  using Json = nlohmann::json;
+  Json cars = Json::array();
+  const int height = LevelSize().y;
+  for (const MovableController* car : LiveCars()) {
+    const MovableObject* kind = car->Data().MovableObject();
+    const Vec2Int cell = CellOf(*car, height);
+    cars.push_back({{"kind", kind ? kind->name : ""},
+                    {"cell", {cell.x, cell.y}},
+                    {"angle", car->Data().Angle()},
+                    {"finishing", car->IsFinishing()},
+                    {"moving", car->isMoving()},
+                    {"interactable", car->IsInteractable()}});
+  }
+  const Vec2Int size = LevelSize();
+  const Json state{{"level", GameController::CurrentLevelId()},
+                   {"databaseIndex", GameController::ActualLevelId()},
+                   {"coins", GameController::Total_CoinsCount()},
+                   {"winStage", GameController::WinStage()},
+                   {"startStage", GameController::StartStage()},
+                   {"inputEnabled", InputGate::Enabled},
+                   {"levelSize", {size.x, size.y}},
+                   {"cars", cars}};
+  return state.dump();
+}
+
+}  // namespace unpark

@@ -1,0 +1,114 @@
+#pragma once
+
+// The one game scene, assembled from an assets directory: the level assets, the car and
+// obstacle templates and the scene file with every controller, the playing field, the
+// camera and the panels. Around it stand the scene services (physics, pools, templates,
+// the UI event system, the drawing settings) and the saved progress: a preference store,
+// bound to the settings store and the game controller's raw keys for as long as the scene
+// lives, and committed at the end of every frame.
+//
+// Building never throws: every problem of every file comes back with its file, JSON path
+// and message, and then there is no scene. A built scene has run its start: level 0 (or
+// the saved level) waits empty behind the start screen. From there it is played through
+// the script-host operations, the way a finger would: buttons by name, pointer events at
+// screen points.
+//
+// The settings store and the game's front doors are process-wide, so one game scene lives
+// at a time.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "game/script_host.h"
+#include "level/asset_problem.h"
+
+namespace unpark {
+
+class EnvironmentController;
+class EventSystem;
+class MovableController;
+class PreferenceStore;
+class Scene;
+struct LevelAssets;
+
+class GameScene;
+
+struct GameSceneBuild {
+  std::unique_ptr<GameScene> scene;  // null when any asset has an error
+  std::vector<AssetProblem> errors;
+  std::vector<AssetProblem> warnings;
+
+  bool ok() const { return scene != nullptr && errors.empty(); }
+};
+
+class GameScene final : public ScriptHost {
+ public:
+  // Progress saved in the preference store of `data_dir` (an empty path keeps it in
+  // memory for this run only).
+  static GameSceneBuild Build(const std::filesystem::path& assets_dir,
+                              const std::filesystem::path& data_dir);
+  // Progress in `store`, which must outlive the scene.
+  static GameSceneBuild Build(const std::filesystem::path& assets_dir, PreferenceStore& store);
+
+  ~GameScene() override;
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
+
+  Scene& scene() { return *scene_; }
+  const LevelAssets& assets() const { return *assets_; }
+  EnvironmentController& field() const { return *field_; }
+  PreferenceStore& prefs() const { return *prefs_; }
+
+  void RunFrame() override;
+  std::vector<std::string> ButtonNames() const override;
+  bool PressButton(std::string_view name) override;
+  void PointerDown(Vec2 screen) override;
+  void PointerDrag(Vec2 screen) override;
+  void PointerUp(Vec2 screen) override;
+  int LiveCarCount() const override;
+  // The screen point of the middle of the car's box, while it is in front of the camera
+  // and on the screen.
+  std::optional<Vec2> CarScreenPoint(int index) const override;
+  Vec2 ScreenSize() const override;
+  std::string StateJson() const override;
+  // Going to the background saves what is pending at once.
+  void AppBackground() override;
+  void AppForeground() override;
+  std::vector<PlannerCar> PlannerCars() const override;
+  std::vector<Vec2Int> BlockedCells() const override;
+  Vec2Int LevelSize() const override;
+  // Also true on the start screen and in the menus between levels.
+  bool LevelWonOrIdle() const override;
+  bool InputEnabled() const override;
+
+  // The anchor cell a live car stands on now, read from its position.
+  static Vec2Int CellOf(const MovableController& car, int level_height);
+
+ private:
+  GameScene();
+  // Everything but the preference store and the start; no scene on any problem.
+  static GameSceneBuild Assembled(const std::filesystem::path& assets_dir);
+  // Binds `store` and runs the scene start; drops the scene if the start fails.
+  static void Start(GameSceneBuild& build, PreferenceStore& store);
+  void AddServices();
+  void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
+  void CheckScene(std::vector<AssetProblem>& errors);
+
+  // Declared first, so they outlive the scene whose components read them.
+  std::unique_ptr<LevelAssets> assets_;
+  std::unique_ptr<PreferenceStore> owned_prefs_;
+  PreferenceStore* prefs_ = nullptr;
+  std::unique_ptr<Scene> scene_;
+  EventSystem* events_ = nullptr;
+  EnvironmentController* field_ = nullptr;
+  std::function<void()> startupZoomFinished_;
+  bool bound_ = false;
+};
+
+}  // namespace unpark

@@ -1,0 +1,85 @@
+#include "game/headless_demo.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+namespace unpark {
+namespace {
+
+// A whole number from the game's state, if it has one under `key`.
+std::optional<int> StateNumber(const std::string& state_json, const char* key) {
+  const auto state = nlohmann::json::parse(state_json, nullptr, false);
+  if (!state.is_object() || !state.contains(key) || !state[key].is_number_integer())
+    return std::nullopt;
+  return state[key].get<int>();
+}
+
+std::string NumberText(std::optional<int> number) {
+  return number ? std::to_string(*number) : std::string("?");
+}
+
+}  // namespace
+
+HeadlessDemo::HeadlessDemo(ScriptHost& host, ScriptRunner& runner, std::ostream& out)
+    : host_(host), runner_(runner), out_(out) {}
+
+bool HeadlessDemo::Press(std::string_view name) {
+  const auto names = host_.ButtonNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+  return host_.PressButton(name);
+}
+
+bool HeadlessDemo::GoToNextLevel() {
+  if (Press("next") && runner_.WaitForPlayableLevel(waits_.nextLevel)) return true;
+  if (runner_.Interrupted()) return false;
+  // A bonus stage waits for its menu and the end of the sequence for the main menu; play
+  // starts the saved level from either, from the main menu's own button while it is open.
+  return (Press("menu_play") || Press("play")) && runner_.WaitForPlayableLevel(waits_.nextLevel);
+}
+
+void HeadlessDemo::PrintLevel(int level, const AutoplayResult& result) {
+  const std::string state = host_.StateJson();
+  out_ << "Level " << level << ": won with " << result.moves << " moves; "
+       << NumberText(StateNumber(state, "coins")) << " coins" << std::endl;
+}
+
+bool HeadlessDemo::PressPlayOnStartScreen() {
+  // The start screen opens input once it has appeared.
+  const int frames = ScriptRunner::FramesFor(waits_.startScreen);
+  for (int frame = 0; frame < frames && !host_.InputEnabled() && !runner_.Interrupted(); ++frame)
+    runner_.RunFrames(1);
+  return Press("play");
+}
+
+void HeadlessDemo::PlayLevel(HeadlessDemoResult& result) {
+  const int level = StateNumber(host_.StateJson(), "level").value_or(-1);
+  const AutoplayResult won = runner_.Autoplay();
+  if (!won.won) {
+    if (!runner_.Interrupted())
+      result.error = "level " + std::to_string(level) + ": " + won.message;
+    return;
+  }
+  ++result.levelsWon;
+  runner_.RunSeconds(waits_.reward);
+  PrintLevel(level, won);
+}
+
+HeadlessDemoResult HeadlessDemo::Run(int levels) {
+  HeadlessDemoResult result;
+  out_ << "Headless demo: autoplaying " << levels << " levels (Ctrl-C stops)." << std::endl;
+  if (!PressPlayOnStartScreen() && !runner_.Interrupted())
+    result.error = "the start screen's play button could not be pressed";
+  while (result.ok() && !runner_.Interrupted() && result.levelsWon < levels) {
+    PlayLevel(result);
+    if (!result.ok() || runner_.Interrupted()) break;
+    if (result.levelsWon < levels && !GoToNextLevel() && !runner_.Interrupted())
+      result.error = "the next level did not start";
+  }
+  result.interrupted = runner_.Interrupted();
+  return result;
+}
+
+}  // namespace unpark

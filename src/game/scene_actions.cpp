@@ -1,0 +1,121 @@
+#include "game/scene_actions.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "ads/mediation_manager.h"
+#include "environment/environment_controller.h"
+#include "flow/game_controller.h"
+#include "input/input_gate.h"
+#include "input/ui_touch_handler.h"
+#include "level/level_controller.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+
+namespace unpark {
+namespace {
+
+using Action = SceneActions::Action;
+
+// The owner, while it lives.
+struct OwnerRef {
+  const GameObject* object;
+  std::weak_ptr<void> lifetime;
+
+  const GameObject* Get() const { return lifetime.expired() ? nullptr : object; }
+};
+
+UITouchHandler* TouchHandler(const OwnerRef& owner) {
+  const GameObject* object = owner.Get();
+  return object ? object->scene().FindObjectOfType<UITouchHandler>(true) : nullptr;
+}
+
+Action Play(OwnerRef owner) {
+  return [owner] {
+    if (UITouchHandler* handler = TouchHandler(owner)) handler->OnPlayClick();
+  };
+}
+
+Action Restart(OwnerRef owner) {
+  return [owner] {
+    if (UITouchHandler* handler = TouchHandler(owner)) handler->OnClick_Restart();
+  };
+}
+
+Action Next(OwnerRef) {
+  return [] {
+    if (GameController::instance) GameController::instance->NextLevel(true);
+  };
+}
+
+Action Replay(OwnerRef) {
+  return [] { GameController::ReplayLevel(); };
+}
+
+// The rewarded advert's grant raises the skip flag first; without an ads SDK the button
+// grants it at once.
+Action Skip(OwnerRef) {
+  return [] {
+    if (!MediationManager::instance || !GameController::instance) return;
+    MediationManager::instance->isSkip_Level = true;
+    GameController::instance->Skip_Finish();
+  };
+}
+
+Action AcceptEnvironment(OwnerRef) {
+  return [] {
+    if (EnvironmentController* field = LevelController::Environment()) {
+      field->OnClick_AcceptEnvButton();
+    }
+  };
+}
+
+Action ShowStartPanel(OwnerRef) {
+  return [] {
+    if (EnvironmentController* field = LevelController::Environment()) field->ShowStartPanel();
+  };
+}
+
+Action OpenInput(OwnerRef) {
+  return [] { InputGate::Enabled = true; };
+}
+
+Action ClosePanel(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    if (!object) return;
+    if (Transform* panel = object->transform().parent()) panel->gameObject().SetActive(false);
+  };
+}
+
+using Maker = Action (*)(OwnerRef);
+constexpr std::array<std::pair<std::string_view, Maker>, 9> kActions{{
+    {"play", &Play},
+    {"restart", &Restart},
+    {"next", &Next},
+    {"replay", &Replay},
+    {"skip", &Skip},
+    {"acceptEnvironment", &AcceptEnvironment},
+    {"showStartPanel", &ShowStartPanel},
+    {"openInput", &OpenInput},
+    {"closePanel", &ClosePanel},
+}};
+
+}  // namespace
+
+std::vector<std::string_view> SceneActions::Names() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, maker] : kActions) names.push_back(name);
+  return names;
+}
+
+std::optional<Action> SceneActions::Make(std::string_view name, const GameObject& owner) {
+  for (const auto& [known, maker] : kActions) {
+    if (known == name) return maker(OwnerRef{&owner, owner.lifetime()});
+  }
+  return std::nullopt;
+}
+
+}  // namespace unpark

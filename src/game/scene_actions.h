@@ -1,0 +1,38 @@
+#pragma once
+
+// The actions a scene file can bind to a button's click or to the end of the camera's
+// start-up zoom, by name:
+//
+//   play               the start screen's play (the touch handler's OnPlayClick)
+//   restart            replay the level just won (the touch handler's OnClick_Restart)
+//   next               on from the level-complete panel to the next level, with the transition
+//   replay             the HUD's replay: the cars bounce back in
+//   skip               skip the level, as a granted rewarded advert does: the skip flag is
+//                      raised, then the skip runs
+//   acceptEnvironment  take the change-of-scenery offer
+//   showStartPanel     show the start panel over the field
+//   openInput          open the input switch
+//   closePanel         hide the object the button sits on (its parent): a panel's close button
+//
+// An action finds what it acts on when it runs, so a binding outlives nothing: with the
+// scene or the object gone it does nothing.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace unpark {
+
+class GameObject;
+
+class SceneActions {
+ public:
+  using Action = std::function<void()>;
+
+  static std::vector<std::string_view> Names();
+  // The action `name` for a binding on `owner`; none for an unknown name.
+  static std::optional<Action> Make(std::string_view name, const GameObject& owner);
+};
+
+}  // namespace unpark

@@ -1,0 +1,79 @@
+#pragma once
+
+// The headless runner's script language: one command a line, blank lines and lines whose
+// first character (after spaces) is '#' ignored.
+//
+//   frames N              run N frames
+//   wait S                run frames for S seconds of game time
+//   press NAME            press a named interface button
+//   tap X Y               press and release at a screen point (pixels, origin bottom-left)
+//   drag X1 Y1 X2 Y2 [S]  press, drag along the line over S seconds (0.2 by default), release
+//   swipe CAR DIR         drag 120 pixels from live car CAR toward up, down, left or right
+//   autoplay              win the level being played
+//   state                 print "STATE " and the game's state as JSON
+//   background            the app goes to the background
+//   foreground            the app comes back
+//   expect TEXT           fail unless a log line containing TEXT appeared since the last expect
+//   quit                  stop here
+//
+// Parsing never throws: every bad line is reported with its number and what is wrong.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace unpark {
+
+enum class ScriptCommandKind {
+  kFrames,
+  kWait,
+  kPress,
+  kTap,
+  kDrag,
+  kSwipe,
+  kAutoplay,
+  kState,
+  kBackground,
+  kForeground,
+  kExpect,
+  kQuit,
+};
+
+enum class ScreenDirection { kUp, kDown, kLeft, kRight };
+
+// The screen pixel offset one pixel toward `direction` (origin bottom-left, y up).
+Vec2 ScreenDirectionVector(ScreenDirection direction);
+
+struct ScriptCommand {
+  static constexpr float kDefaultDragSeconds = 0.2f;
+
+  int line = 0;  // 1-based line in the script text
+  ScriptCommandKind kind = ScriptCommandKind::kQuit;
+  int count = 0;         // frames: the frames; swipe: the live car index
+  float seconds = 0.0f;  // wait, drag
+  std::string text;      // press: the button name; expect: the text to look for
+  Vec2 from{0.0f};       // tap, drag
+  Vec2 to{0.0f};         // drag
+  ScreenDirection direction = ScreenDirection::kUp;  // swipe
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+
+  // "line N: message"
+  std::string Format() const;
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands;
+  std::vector<ScriptError> errors;  // one for every bad line, in line order
+
+  bool ok() const { return errors.empty(); }
+};
+
+ScriptParseResult ParseScript(std::string_view text);
+
+}  // namespace unpark

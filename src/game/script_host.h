@@ -1,0 +1,53 @@
+#pragma once
+
+// What a script (and the headless demo) can do to a running game. The game scene
+// implements it; tests drive the script runner with a fake.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace unpark {
+
+// What a script (and the headless demo) can do to a running game.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual void RunFrame() = 0;  // one frame of 1/60 s game time
+  virtual std::vector<std::string> ButtonNames() const = 0;
+  // Through the UI event system; false if unknown.
+  virtual bool PressButton(std::string_view name) = 0;
+  virtual void PointerDown(Vec2 screen) = 0;  // queued; delivered in the next frame's input phase
+  virtual void PointerDrag(Vec2 screen) = 0;
+  virtual void PointerUp(Vec2 screen) = 0;
+  virtual int LiveCarCount() const = 0;
+  virtual std::optional<Vec2> CarScreenPoint(int index) const = 0;  // live car index -> screen px
+  virtual Vec2 ScreenSize() const = 0;
+  // Level number, database index, coins, WinStage, input enabled, live cars (kind, cell,
+  // heading, flags).
+  virtual std::string StateJson() const = 0;
+  virtual void AppBackground() = 0;
+  virtual void AppForeground() = 0;
+  // Autoplay support: the current level's grid occupancy and each live car's kind size,
+  // cell, angle and flags, so a planner can pick a car that can drive out.
+  virtual std::vector<struct PlannerCar> PlannerCars() const = 0;
+  virtual std::vector<Vec2Int> BlockedCells() const = 0;  // cells covered by obstacles
+  virtual Vec2Int LevelSize() const = 0;
+  virtual bool LevelWonOrIdle() const = 0;  // WinStage true, or no level in play
+  virtual bool InputEnabled() const = 0;
+};
+
+struct PlannerCar {
+  int index;
+  Vec2Int size;
+  Vec2Int cell;
+  int angle;
+  bool finishing;
+  bool interactable;
+  Vec3 position;
+};
+
+}  // namespace unpark

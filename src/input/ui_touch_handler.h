@@ -1,0 +1,68 @@
+#pragma once
+
+// The player's finger on the playing field. The handler is the full-screen input surface
+// of the scene's event system: a press picks the car under the finger with a ray from the
+// main camera, the first drag beyond 50 pixels turns into that car's one move, and a lift
+// over a scenery prop taps it. With the win screen up, a press on one of its 3D buttons
+// activates the button instead. On a bonus stage every press on a car costs a move.
+//
+// Presses count only while the process-wide input switch is open; it opens and closes
+// with the level (see input/input_gate.h) and is closed when the handler is created. A
+// press already under way still yields its move after the switch closes, and releases
+// (scenery taps) never depend on it.
+
+#include "core/types.h"
+#include "input/drag_data.h"
+#include "platform/scene/component.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace unpark {
+
+class GameObject;
+
+class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerHandler {
+ public:
+  // A swipe moves its car once it is longer than this, in screen pixels.
+  static constexpr float kSwipeThreshold = 50.0f;
+  // How far a press or a release reaches into the field, in world units.
+  static constexpr float kFieldRayLength = 200.0f;
+
+  // The input switch, shared with the level flow.
+  static bool Enabled();
+  static void SetEnabled(bool enabled);
+
+  // A press on a car is in progress and has not produced its move yet.
+  bool isMouseDown() const { return isMouseDown_; }
+  const DragData& dragData() const { return dragData_; }
+  // A hammer strike is under way; a second one waits until it has ended.
+  bool isFlag() const { return isFlag_; }
+
+  // Start play on the saved level; the start screen's play control calls it.
+  void OnPlayClick();
+  // Replay the level just won; the level-complete panel's replay control calls it.
+  void OnClick_Restart();
+
+  void OnPointerDown(const PointerEventData& eventData) override;
+  void OnDrag(const PointerEventData& eventData) override;
+  void OnPointerUp(const PointerEventData& eventData) override;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  // The object hit by a ray from the main camera through `screen`, or null.
+  GameObject* RaycastField(Vec2 screen, float length, int layer) const;
+  // With the win screen up, a press on one of its 3D buttons; true when it took the press.
+  bool PressWorldSpaceButton(Vec2 screen);
+  void SpendBonusTry();
+  void ShowTriesText();
+  void Move(Vec2 inputDelta);
+
+  bool isMouseDown_ = false;
+  DragData dragData_;
+  bool isFlag_ = false;
+};
+
+}  // namespace unpark

@@ -1,0 +1,273 @@
+#include "level/level_objects_spawner.h"
+
+#include <algorithm>
+
+#include "audio/game_audio_controller.h"
+#include "flow/game_controller.h"
+#include "level/level.h"
+#include "level/level_controller.h"
+#include "level/level_pool_handler.h"
+#include "platform/log/debug_log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "vehicles/movable_controller.h"
+#include "vehicles/obstacle_controller.h"
+
+namespace unpark {
+
+LevelObjectsSpawner* LevelObjectsSpawner::active_ = nullptr;
+std::vector<MovableController*> LevelObjectsSpawner::movables;
+std::vector<ObstacleController*> LevelObjectsSpawner::obstacles;
+std::unordered_map<MovableObjectData, State> LevelObjectsSpawner::savedMovables;
+
+namespace {
+
+constexpr Vec3 kHalfScale{0.5f, 0.5f, 0.5f};
+constexpr Vec3 kBonusStageScale{0.95f, 0.95f, 0.95f};
+
+bool IsBonusStage(int level_number) {
+  return level_number == 10 || level_number == 21 || level_number == 32;
+}
+
+float Pitch(int i, int n) {
+  return 0.75f + 0.5f * static_cast<float>(i) / static_cast<float>(n);
+}
+
+// An activated instance of the kind's pool and its component; null (logged) when the
+// kind has no pool or its template lacks the component.
+template <typename Controller, typename Pool>
+Controller* TakeFromPool(const Pool* pool, const char* what) {
+  GameObject* instance = pool ? pool->Get() : nullptr;
+  Controller* controller = instance ? instance->GetComponent<Controller>() : nullptr;
+  if (!controller) {
+    if (instance) instance->SetActive(false);
+    Debug::LogError(std::string("LevelObjectsSpawner: no ") + what + " instance for a record of " +
+                    "the current level");
+  }
+  return controller;
+}
+
+void ClearRoadProcess(MovableController& car) {
+  car.ProcessTransform = nullptr;
+  car.ProcessIndex = 0;
+  car.isTriggerWithProcess = false;
+}
+
+// Half size over 0.15 s, then full size over 0.35 s with an overshoot.
+void BounceIn(Transform& transform) {
+  TweenManager& tweens = transform.gameObject().scene().tweens();
+  tweens.Scale(transform, kHalfScale, 0.15f).SetEase(Ease::Linear).OnComplete([&transform] {
+    transform.gameObject()
+        .scene()
+        .tweens()
+        .Scale(transform, axis::kOne, 0.35f)
+        .SetEase(Ease::BackOut);
+  });
+}
+
+// Puts a hidden object out of play: inactive, back at full size, disabled.
+template <typename Controller>
+void PutAway(Controller& controller) {
+  controller.gameObject().SetActive(false);
+  controller.transform().SetLocalScale(axis::kOne);
+  controller.Disable();
+}
+
+}  // namespace
+
+float LevelObjectsSpawner::StepWait(int count) {
+  if (count <= 4) return 0.05f;
+  if (count <= 9) return 0.03f;
+  return 0.016f;
+}
+
+void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
+  obstacles.clear();
+  const Level* level = LevelController::CurrentLevel();
+  if (!level) return;
+  for (int i = 0; i < level->ObstaclesCount(); ++i) {
+    const ObstacleData data = level->GetObstacle(i);
+    auto* obstacle = TakeFromPool<ObstacleController>(
+        LevelPoolHandler::GetObstaclePool(data.Obstacle()), "obstacle");
+    if (!obstacle) continue;
+    obstacle->transform().SetLocalScale(axis::kOne);
+    obstacle->Init(data);
+    obstacle->transform().SetLocalScale(scaled ? axis::kOne : axis::kZero);
+    obstacles.push_back(obstacle);
+  }
+}
+
+void LevelObjectsSpawner::SpawnCars(bool scaled) {
+  movables.clear();
+  const Level* level = LevelController::CurrentLevel();
+  if (!level) return;
+  const int level_number = GameController::CurrentLevelId();
+  for (int i = 0; i < level->MovableObjectsCount(); ++i) {
+    const MovableObjectData data = level->GetMovableObject(i);
+    auto* car = TakeFromPool<MovableController>(
+        LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
+    if (!car) continue;
+    car->Init(data);
+    if (level_number == 0) {
+      // The first level keeps whatever scale the instance had.
+    } else if (IsBonusStage(level_number)) {
+      Debug::Log("Scale");
+      car->scene()
+          .tweens()
+          .Scale(car->transform(), kBonusStageScale, 1.0f)
+          .SetEase(Ease::Linear)
+          .OnComplete([car] { ClearRoadProcess(*car); });
+    } else {
+      Debug::Log("NormalScale");
+      ClearRoadProcess(*car);
+      car->transform().SetLocalScale(scaled ? axis::kOne : axis::kZero);
+    }
+    movables.push_back(car);
+  }
+}
+
+Routine LevelObjectsSpawner::SpawnBounceCars() {
+  SpawnCars(false);
+  const int count = MovablesCount();
+  const float step = StepWait(count);
+  const std::vector<MovableController*> cars = movables;
+  int i = 0;
+  for (MovableController* car : cars) {
+    BounceIn(car->transform());
+    GameAudioController::PlayBounceSpawn(Pitch(i, count));
+    ++i;
+    co_await wait_seconds(step);
+  }
+  co_await wait_seconds(FinalWait(MovablesCount()));
+}
+
+Routine LevelObjectsSpawner::SpawnBounceObstacles() {
+  SpawnObstacles(false);
+  const float step = StepWait(ObstaclesCount());
+  const Level* level = LevelController::CurrentLevel();
+  const int count = level ? level->ObstaclesCount() : 0;
+  for (int i = 0; i < count && i < ObstaclesCount(); ++i) {
+    BounceIn(obstacles[static_cast<std::size_t>(i)]->transform());
+    GameAudioController::PlayBounceSpawn(Pitch(i, count));
+    co_await wait_seconds(step);
+  }
+}
+
+Routine LevelObjectsSpawner::HideBounceCars() {
+  const int count = MovablesCount();
+  const float step = StepWait(count);
+  const std::vector<MovableController*> cars = movables;
+  int i = 0;
+  for (MovableController* car : cars) {
+    TweenManager& tweens = car->scene().tweens();
+    tweens.Scale(car->transform(), kHalfScale, 0.0f).SetEase(Ease::BackIn).OnComplete([car] {
+      car->scene()
+          .tweens()
+          .Scale(car->transform(), axis::kZero, 0.0f)
+          .SetEase(Ease::Linear)
+          .OnComplete([car] { PutAway(*car); });
+    });
+    GameAudioController::PlayBounceHide(Pitch(i, count));
+    ++i;
+    co_await wait_seconds(step);
+  }
+  co_await wait_seconds(FinalWait(MovablesCount()));
+  movables.clear();
+}
+
+Routine LevelObjectsSpawner::HideBounceObstacles() {
+  const int count = ObstaclesCount();
+  const float step = StepWait(count);
+  const std::vector<ObstacleController*> hidden = obstacles;
+  int i = 0;
+  for (ObstacleController* obstacle : hidden) {
+    TweenManager& tweens = obstacle->scene().tweens();
+    tweens.Scale(obstacle->transform(), kHalfScale, 0.35f)
+        .SetEase(Ease::BackIn)
+        .OnComplete([obstacle] {
+          obstacle->scene()
+              .tweens()
+              .Scale(obstacle->transform(), axis::kZero, 0.15f)
+              .SetEase(Ease::Linear)
+              .OnComplete([obstacle] { PutAway(*obstacle); });
+        });
+    GameAudioController::PlayBounceHide(Pitch(i, count));
+    ++i;
+    co_await wait_seconds(step);
+  }
+  co_await wait_seconds(FinalWait(ObstaclesCount()));
+  obstacles.clear();
+  LevelPoolHandler::ReturnObstaclesToPool();
+}
+
+void LevelObjectsSpawner::RemoveCar(MovableController* car) {
+  if (!car) return;
+  std::erase(movables, car);
+  car->Disable();
+}
+
+void LevelObjectsSpawner::DisableMovables() {
+  for (MovableController* car : movables) car->Disable();
+}
+
+MovableController* LevelObjectsSpawner::GetCar(int index) {
+  if (index < 0 || index >= MovablesCount()) return nullptr;
+  return movables[static_cast<std::size_t>(index)];
+}
+
+int LevelObjectsSpawner::MovablesCount() {
+  return static_cast<int>(movables.size());
+}
+
+int LevelObjectsSpawner::ObstaclesCount() {
+  return static_cast<int>(obstacles.size());
+}
+
+ObstacleController* LevelObjectsSpawner::GetObstacle(int index) {
+  if (index < 0 || index >= ObstaclesCount()) return nullptr;
+  return obstacles[static_cast<std::size_t>(index)];
+}
+
+void LevelObjectsSpawner::SetInteractables(const MovableController* car) {
+  for (MovableController* live : movables) live->SetInteractable(live == car);
+}
+
+void LevelObjectsSpawner::ResetInteractables() {
+  for (MovableController* live : movables) live->SetInteractable(true);
+}
+
+void LevelObjectsSpawner::SaveCars() {
+  savedMovables.clear();
+  for (MovableController* car : movables) {
+    savedMovables.emplace(car->Data(), car->CreateState());
+    car->Disable();
+  }
+  movables.clear();
+}
+
+void LevelObjectsSpawner::RestoreCarsFromSave() {
+  for (const auto& [data, state] : savedMovables) {
+    auto* car = TakeFromPool<MovableController>(
+        LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
+    if (!car) continue;
+    car->Init(state, data);
+    movables.push_back(car);
+  }
+}
+
+void LevelObjectsSpawner::Awake() {
+  active_ = this;
+  movables.clear();
+  obstacles.clear();
+  savedMovables.clear();
+}
+
+void LevelObjectsSpawner::OnDestroy() {
+  if (active_ != this) return;
+  active_ = nullptr;
+  movables.clear();
+  obstacles.clear();
+  savedMovables.clear();
+}
+
+}  // namespace unpark

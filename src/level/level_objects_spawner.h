@@ -1,0 +1,86 @@
+#pragma once
+
+// Puts the current level's obstacles and cars on the field from the pools, keeps the
+// live lists of what is on the field, and bounces objects in and out one after another.
+//
+// Process-wide static state, reached through static operations; the component made with
+// the scene creates it when it wakes and clears it when the scene is torn down. The
+// bounce operations are timed routines for the level controller to run on its own
+// component:
+//   LevelController::instance->StartRoutine(LevelObjectsSpawner::SpawnBounceCars());
+//
+// Bounce timing: objects start one step wait apart, 0.05 s for up to 4 objects, 0.03 s
+// for 5 to 9 and 0.016 s for 10 or more; after the last, the routines wait the final
+// wait (step wait × count + 0.5 s). Object i of n plays its bounce sound at pitch
+// 0.75 + 0.5 × i / n. The routines iterate over copies of the live lists, so a car
+// removed meanwhile does not disturb them.
+
+#include <unordered_map>
+#include <vector>
+
+#include "level/movable_object_data.h"
+#include "platform/routines/routine.h"
+#include "platform/scene/component.h"
+#include "vehicles/movable_state.h"
+
+namespace unpark {
+
+class MovableController;
+class ObstacleController;
+
+class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
+ public:
+  // The wait between two objects of a bounce, for a list of `count` objects.
+  static float StepWait(int count);
+  // The wait after the last object of a bounce.
+  static float FinalWait(int count) { return StepWait(count) * static_cast<float>(count) + 0.5f; }
+
+  // Place the current level's obstacles or cars at once, in the level's order. `scaled`
+  // leaves them at full size, otherwise at size zero, ready to bounce in. Cars follow
+  // the level number: at 0 they keep the scale their instance had; at a bonus stage
+  // they grow to 0.95 over a second instead.
+  static void SpawnObstacles(bool scaled);
+  static void SpawnCars(bool scaled);
+
+  // Spawn at size zero, then bounce the objects in: each grows to half size over 0.15 s,
+  // then to full size over 0.35 s, overshooting a little.
+  static Routine SpawnBounceCars();
+  static Routine SpawnBounceObstacles();
+  // Cars vanish at once, one per step; obstacles shrink away over half a second each and
+  // go back to their pools at the end. Both lists end empty; hidden objects are inactive
+  // at scale 1 and disabled.
+  static Routine HideBounceCars();
+  static Routine HideBounceObstacles();
+
+  // Takes the car off the live list (if it is there) and disables it either way.
+  static void RemoveCar(MovableController* car);
+  // Disables every live car; the list stays as it is.
+  static void DisableMovables();
+
+  // The live car at `index` (0 ≤ index < MovablesCount()); null outside that range.
+  static MovableController* GetCar(int index);
+  static int MovablesCount();
+  static bool IsMovablesEmpty() { return MovablesCount() == 0; }
+  static int ObstaclesCount();
+  static ObstacleController* GetObstacle(int index);
+
+  // Only `car` stays interactable (none, when it is not live); the others fade to grey.
+  static void SetInteractables(const MovableController* car);
+  static void ResetInteractables();
+
+  // Snapshot of the live cars by placement record, taking them out of play; and their
+  // return from the pools. Two live cars with the same record keep only the first.
+  static void SaveCars();
+  static void RestoreCarsFromSave();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static LevelObjectsSpawner* active_;
+  static std::vector<MovableController*> movables;
+  static std::vector<ObstacleController*> obstacles;
+  static std::unordered_map<MovableObjectData, State> savedMovables;
+};
+
+}  // namespace unpark

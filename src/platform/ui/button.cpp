@@ -1,0 +1,15 @@
+#include "platform/ui/button.h"
+
+namespace unpark {
+
+bool Button::Submit() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  // A binding may rebind the button; the click runs the bindings it started with.
+  const std::vector<std::function<void()>> bindings = onClick;
+  for (const auto& binding : bindings) {
+    if (binding) binding();
+  }
+  return true;
+}
+
+}  // namespace unpark

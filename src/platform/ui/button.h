@@ -1,0 +1,26 @@
+#pragma once
+
+// A button of the interface. Its click bindings are scene data: whoever builds the scene
+// appends the actions the button runs, in order.
+
+#include <functional>
+#include <vector>
+
+#include "platform/scene/component.h"
+
+namespace unpark {
+
+class Button final : public ComponentOf<Button> {
+ public:
+  // A button that is not interactable ignores clicks and submits.
+  bool interactable = true;
+  // Run in list order on every click; an empty binding is skipped. A copy of the button
+  // keeps the same bindings.
+  std::vector<std::function<void()>> onClick;
+
+  // The button is activated (a click, or a submit without a pointer). Runs the bindings
+  // when the button is interactable and on an active object; returns whether they ran.
+  bool Submit();
+};
+
+}  // namespace unpark

@@ -1,0 +1,80 @@
+#pragma once
+
+// The interface's event system, a scene service. Pointer events are queued as they come
+// (from the window, or from a test or tool) and delivered at the start of the next frame,
+// in the order they were queued, to the one pointer handler registered as the full-screen
+// input surface. Events queued while the frame's events are being delivered wait for the
+// next frame; with no handler registered they are dropped.
+//
+// It also activates buttons without a pointer: `Submit` sends the submit event to the
+// buttons of an object, and buttons registered under a name can be pressed by that name,
+// so a runner without a screen can press "play" the way a finger would.
+//
+// Added to a scene with `scene.AddService<EventSystem>(std::make_unique<EventSystem>())`.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "platform/scene/scene_system.h"
+
+namespace unpark {
+
+class Button;
+class GameObject;
+class PointerHandler;
+
+class EventSystem final : public SceneSystem {
+ public:
+  // The event system of a scene, or null when the scene has none.
+  static EventSystem* Of(Scene& scene);
+
+  // Makes `handler` the input surface, in place of any earlier one.
+  void SetPointerHandler(PointerHandler& handler);
+  // Detaches `handler` if it is the input surface; any other handler stays.
+  void RemovePointerHandler(const PointerHandler& handler);
+  PointerHandler* pointerHandler() const { return handler_; }
+
+  // Positions in screen pixels, origin bottom-left.
+  void QueuePointerDown(Vec2 position);
+  void QueueDrag(Vec2 position);
+  void QueuePointerUp(Vec2 position);
+  int queuedEventCount() const { return static_cast<int>(queue_.size()); }
+
+  // Sends the submit event to every button on `target`. True when a button ran its click.
+  bool Submit(GameObject& target);
+
+  // Names `button` for `Press`; a name registered again points at the new button. An
+  // entry ends by itself when the button's object is destroyed.
+  void RegisterButton(std::string name, Button& button);
+  // Submits the button registered as `name`. False when no live button has that name, or
+  // the button did not run its click (not interactable, or its object inactive).
+  bool Press(std::string_view name);
+  // The names of the live registered buttons, in alphabetical order.
+  std::vector<std::string> ButtonNames() const;
+
+  void ProcessInput(Scene& scene) override;
+
+ private:
+  enum class PointerEventKind { kDown, kDrag, kUp };
+  struct QueuedEvent {
+    PointerEventKind kind;
+    Vec2 position;
+  };
+  struct RegisteredButton {
+    Button* button = nullptr;
+    std::weak_ptr<void> lifetime;  // of the button's object
+  };
+
+  void Deliver(const QueuedEvent& event) const;
+  Button* Find(std::string_view name) const;
+
+  PointerHandler* handler_ = nullptr;
+  std::vector<QueuedEvent> queue_;
+  std::map<std::string, RegisteredButton, std::less<>> buttons_;
+};
+
+}  // namespace unpark

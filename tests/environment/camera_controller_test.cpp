@@ -1,0 +1,161 @@
+#include "environment/camera_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "level/level.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+
+namespace unpark {
+namespace {
+
+constexpr float kTolerance = 1e-4f;
+
+void ExpectNear(Vec3 actual, Vec3 expected, const char* what = "") {
+  EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
+}
+
+Level MakeLevel(int width, int height) {
+  Level level;
+  level.size = {width, height};
+  return level;
+}
+
+// A portrait phone camera looking down at 60 degrees, as the game scene sets it up.
+struct CameraRig {
+  explicit CameraRig(int pixel_width = 1080, int pixel_height = 1920) {
+    GameObject& object = scene.CreateObject("Main Camera");
+    object.SetTag("MainCamera");
+    object.transform().SetEulerAngles({60.0f, 0.0f, 0.0f});
+    camera = &object.AddComponent<Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->SetPixelSize(pixel_width, pixel_height);
+    object.AddComponent<CameraController>();
+    scene.Start();
+  }
+  Scene scene;
+  Camera* camera = nullptr;
+};
+
+float MenuDistance(Level level) {
+  CameraController::Init(level);
+  return glm::length(CameraController::Position() -
+                     Vec3{level.size.x * 0.5f, 0, level.size.y * 0.5f});
+}
+
+TEST(CameraControllerTest, FramesTheLevelForTheMenuAndForPlay) {
+  CameraRig rig;
+  ASSERT_EQ(CameraController::MainCamera(), rig.camera);
+  EXPECT_NEAR(CameraController::hfov(), 0.62803f, kTolerance);
+  EXPECT_EQ(rig.camera->fieldOfView, 45.0f);
+
+  const Level level = MakeLevel(6, 10);
+  const Vec3 center{3.0f, 0.0f, 5.0f};
+  CameraController::Init(level);
+  ExpectNear(CameraController::Position(), {3.0f, 14.6667f, -3.4678f}, "menu position");
+  EXPECT_NEAR(glm::length(CameraController::Position() - center), 16.9356f, kTolerance);
+  ExpectNear(CameraController::Euler(), {60.0f, 0.0f, 0.0f}, "menu angles");
+
+  // The start-up zoom runs meanwhile; the framing distance must not follow it.
+  CameraController::ChangeAngleToGamePosition(level);
+  rig.scene.RunSeconds(0.5);
+  ExpectNear(CameraController::Position(), {5.5227f, 16.8825f, -4.4150f}, "game position");
+  EXPECT_NEAR(glm::length(CameraController::Position() - center), 19.4943f, kTolerance);
+  ExpectNear(CameraController::Euler(), {60.0f, 345.0f, 0.0f}, "game angles");
+}
+
+TEST(CameraControllerTest, TurnsTakeTheShortWayAndKeepPitchAndRoll) {
+  CameraRig rig;
+  const Level level = MakeLevel(6, 10);
+  CameraController::Init(level);
+  CameraController::SetEuler({60.0f, 0.0f, 4.0f});  // a rolled camera keeps its roll
+
+  const auto turn = [&](void (*change)(const Level&), float final_yaw) {
+    change(level);
+    for (int frame = 0; frame < 30; ++frame) {
+      rig.scene.RunFrames(1);
+      const Vec3 euler = CameraController::Euler();
+      EXPECT_TRUE(euler.y >= 345.0f - kTolerance || euler.y <= kTolerance) << "yaw " << euler.y;
+      EXPECT_NEAR(euler.x, 60.0f, 1e-3f);
+      EXPECT_NEAR(euler.z, 4.0f, 1e-3f);
+    }
+    EXPECT_NEAR(CameraController::Euler().y, final_yaw, kTolerance);
+  };
+  turn(&CameraController::ChangeAngleToGamePosition, 345.0f);
+  turn(&CameraController::ChangeAngleToMenuPosition, 0.0f);
+
+  const Vec3 menu_position = CameraController::Position();
+  CameraController::Init(level);
+  ExpectNear(CameraController::Position(), menu_position,
+             "animated and instant menu framing agree");
+}
+
+TEST(CameraControllerTest, StartupZoomEndsAtFiftyThenCallsTheHookOnce) {
+  int calls = 0;
+  CameraRig rig;
+  CameraController::onStartupZoomFinished = [&] { ++calls; };
+
+  rig.scene.RunFrames(1);
+  EXPECT_EQ(rig.camera->fieldOfView, 45.0f) << "the zoom begins one frame after the start";
+  rig.scene.RunFrames(1);
+  EXPECT_GT(rig.camera->fieldOfView, 45.0f);
+
+  rig.scene.RunFrames(88);
+  EXPECT_EQ(calls, 0);
+  EXPECT_GT(rig.camera->fieldOfView, 50.0f) << "back easing overshoots before it settles";
+  rig.scene.RunFrames(1);
+  EXPECT_EQ(rig.camera->fieldOfView, 50.0f);
+  EXPECT_EQ(calls, 1);
+
+  rig.scene.RunFrames(60);
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(CameraController::hfov(), 0.62803f, kTolerance) << "the zoom leaves hfov alone";
+}
+
+TEST(CameraControllerTest, DistanceFollowsScreenShapeAndLevelSize) {
+  float portrait = 0.0f;
+  float square_level_game = 0.0f;
+  float long_level_game = 0.0f;
+  {
+    CameraRig rig(1080, 1920);
+    portrait = MenuDistance(MakeLevel(6, 10));
+    EXPECT_NEAR(MenuDistance(MakeLevel(6, 6)), MenuDistance(MakeLevel(6, 20)), kTolerance)
+        << "the menu framing fits the width only";
+    const auto game_distance = [&](Level level) {
+      CameraController::ChangeAngleToGamePosition(level);
+      rig.scene.RunSeconds(0.5);
+      return glm::length(CameraController::Position() -
+                         Vec3{level.size.x * 0.5f, 0, level.size.y * 0.5f});
+    };
+    square_level_game = game_distance(MakeLevel(6, 6));
+    long_level_game = game_distance(MakeLevel(6, 20));
+  }
+  EXPECT_LT(square_level_game, long_level_game) << "the game framing fits the diagonal";
+
+  CameraRig wide(1080, 1440);
+  EXPECT_GT(CameraController::hfov(), 0.62803f);
+  EXPECT_LT(MenuDistance(MakeLevel(6, 10)), portrait) << "a wider screen brings the camera closer";
+}
+
+TEST(CameraControllerTest, FrontDoorsClearWithTheScene) {
+  const Level level = MakeLevel(6, 10);
+  {
+    CameraRig rig;
+    CameraController::onStartupZoomFinished = [] {};
+    ASSERT_NE(CameraController::instance, nullptr);
+  }
+  EXPECT_EQ(CameraController::instance, nullptr);
+  EXPECT_EQ(CameraController::MainCamera(), nullptr);
+  EXPECT_FALSE(CameraController::onStartupZoomFinished);
+  // With no camera in the scene the framing calls are ignored.
+  CameraController::Init(level);
+  CameraController::ChangeAngleToGamePosition(level);
+  EXPECT_EQ(CameraController::Position(), axis::kZero);
+}
+
+}  // namespace
+}  // namespace unpark

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/flow_scene_fixture.h"
+#include "platform/log/debug_log.h"
+#include "platform/render/render_settings.h"
+
+namespace unpark {
+namespace {
+
+using flow_test::FlowSceneOptions;
+using flow_test::RewardOf;
+using GC = GameController;
+
+constexpr Ticks kMillisecond = GameTime::kTicksPerSecond / 1000;
+
+// The lines of `log` that are one of `wanted`, in the order they were written.
+std::vector<std::string> LinesAmong(const LogCapture& log, const std::set<std::string>& wanted) {
+  std::vector<std::string> found;
+  for (const LogLine& line : log.Lines()) {
+    if (wanted.contains(line.text)) found.push_back(line.text);
+  }
+  return found;
+}
+
+class GameFlowTest : public flow_test::FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    BuildScene();
+    StartScene();
+  }
+
+  // Frames of 1 ms until the coin balance changes; the seconds that took.
+  double SecondsUntilCredited(double limit) {
+    const int before = GC::Total_CoinsCount();
+    const double start = scene_->time().time();
+    while (GC::Total_CoinsCount() == before && scene_->time().time() - start < limit) {
+      scene_->Frame(kMillisecond);
+    }
+    return scene_->time().time() - start;
+  }
+};
+
+// A scene started with saved progress or a database of its own.
+class GameStartTest : public flow_test::FlowTest {};
+
+TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
+  GC::SetCurrentLevelId(7);
+  GC::SetActualLevelId(7);
+  BuildScene();
+  StartScene();
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(7));
+  EXPECT_TRUE(GC::StartStage());
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_EQ(GC::TurnsAfterRewardVideo, 5);
+  EXPECT_EQ(RenderSettings::Of(*scene_).vSyncCount(), 1);
+  EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->InstanceCount("Movable_0"), 5);
+  EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Movable_0"), 0) << "empty field";
+  EXPECT_EQ(field_->EnvironmentStartPanel()->InitCount(), 1);
+  EXPECT_EQ(UIController::LastValue("SetLevel"), 7);
+
+  GC::StartGame();
+  EXPECT_FALSE(GC::StartStage());
+  scene_->RunSeconds(1.1);
+  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+}
+
+TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNextReward) {
+  PlayLevel(4);
+  LogCapture log;
+  WinLevel();
+  EXPECT_EQ(LinesAmong(log, {"Level Clear4", "FINISH", "Cash105", "Cash_000105"}),
+            (std::vector<std::string>{"Level Clear4", "FINISH", "Cash105", "Cash_000105"}));
+  EXPECT_EQ(firebase_->Events(),
+            (std::vector<FirebaseConnection::Event>{{"TQ_LevelCleared_V1", 4}}));
+  EXPECT_EQ(mediator_->Events(),
+            (std::vector<AnalyticsMediator::DesignEvent>{{"TQ_Level_Complete", 4.0f}}));
+  EXPECT_EQ(ads_->InterstitialRoutineCount(), 1);
+  EXPECT_EQ(GC::CurrentLevelId(), 5);
+  EXPECT_EQ(GC::ActualLevelId(), 5);
+  EXPECT_EQ(GC::Id(), 0);
+  EXPECT_TRUE(GC::WinStage());
+  EXPECT_FALSE(GC::After33Levels);
+  EXPECT_EQ(GameAudioController::CountOf("VibrateLevelFinish"), 1);
+  EXPECT_FALSE(RoadsOpen());
+  EXPECT_FALSE(InputGate::Enabled);
+  EXPECT_EQ(field_->winAmountOfCoins, RewardOf(5));
+  EXPECT_EQ(field_->EnvironmentWinPanel()->ShowCount(), 1);
+  EXPECT_EQ(UIController::LastValue("SetSkipButtonVisibility"), 0);
+  EXPECT_EQ(UIController::LastValue("SetReplayButtonVisibility"), 0);
+  scene_->RunSeconds(3.0);
+  EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
+  EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
+}
+
+struct RewardCase {
+  int level;
+  int credits;  // rewards credited by the win
+};
+
+class RewardTest : public GameFlowTest, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(RewardTest, TheRewardIsCredited3Point2SecondsAfterTheWin) {
+  const RewardCase c = GetParam();
+  GC::SetTotal_CoinsCount(50);
+  PlayLevel(c.level);
+  WinLevel();
+  EXPECT_NEAR(SecondsUntilCredited(4.0), 3.2, 0.0015);
+  scene_->RunSeconds(0.5);
+  const int total = 50 + c.credits * RewardOf(c.level + 1);
+  EXPECT_EQ(GC::Total_CoinsCount(), total);
+  EXPECT_EQ(screens_->Total_Reward_Text, std::to_string(total));
+  EXPECT_EQ(screens_->Complete_Sound->playCount(), c.credits);
+  EXPECT_TRUE(screens_->Complete_Panel->activeSelf());
+  EXPECT_EQ(GC::Id(), c.credits - 1) << "a bonus-stage win counts";
+}
+
+INSTANTIATE_TEST_SUITE_P(NormalAndBonus, RewardTest,
+                         ::testing::Values(RewardCase{4, 1}, RewardCase{10, 2}, RewardCase{21, 2}),
+                         [](const auto& param) {
+                           return "Level" + std::to_string(param.param.level);
+                         });
+
+TEST_F(GameFlowTest, LevelNumbersAdvanceThroughTheNextLevelStepAndSurviveARelaunch) {
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  for (int won = 0; won < 2; ++won) {
+    WinLevel();
+    scene_->RunSeconds(3.3);
+    GC::instance->NextLevel(true);
+    EXPECT_FALSE(GC::WinStage());
+    EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(won + 1));
+    EXPECT_EQ(UIController::LastValue("SetLevel"), won + 1);
+    scene_->RunSeconds(1.1);
+    ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+    EXPECT_TRUE(InputGate::Enabled);
+    EXPECT_TRUE(RoadsOpen()) << "open again a second after the hand-over";
+  }
+  EXPECT_EQ(GC::CoinsCount(), RewardOf(1) + RewardOf(2)) << "tallied by the hand-over";
+
+  Relaunch();
+  EXPECT_EQ(GC::CurrentLevelId(), 2);
+  EXPECT_EQ(GC::ActualLevelId(), 2);
+  EXPECT_EQ(GC::Total_CoinsCount(), RewardOf(1) + RewardOf(2));
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(2));
+}
+
+TEST_F(GameFlowTest, WinningTheLevelBeforeABonusStageStartsNothing) {
+  PlayLevel(9);
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  const int setLevels = static_cast<int>(UIController::Calls().size());
+  LogCapture log;
+  GC::instance->NextLevel(true);
+  EXPECT_EQ(log.Count("Nothing"), 1);
+  EXPECT_EQ(GC::CurrentLevelId(), 10);
+  EXPECT_EQ(GC::ActualLevelId(), 10);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(9)) << "no level started";
+  EXPECT_EQ(static_cast<int>(UIController::Calls().size()), setLevels);
+  EXPECT_EQ(screens_->CollectCoinsCount(), 1);
+}
+
+TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) {
+  PlayLevel(32);
+  ASSERT_TRUE(tries_->Show_Tries_Text.active);
+  LogCapture log;
+  WinLevel();
+  EXPECT_EQ(
+      LinesAmong(log, {"ActualLevelId11", "CurrentLevelId11",
+                       "LevelController.Environment.currentEnvironmentIndex2", "000000", "FINISH"}),
+      (std::vector<std::string>{"ActualLevelId11", "CurrentLevelId11",
+                                "LevelController.Environment.currentEnvironmentIndex2", "000000",
+                                "FINISH"}));
+  EXPECT_EQ(GC::CurrentLevelId(), 11);
+  EXPECT_EQ(GC::ActualLevelId(), 11);
+  EXPECT_EQ(GC::Id(), 1);
+  EXPECT_EQ(DummyTextKey(), 33);
+  EXPECT_TRUE(GC::DummyText);
+  EXPECT_TRUE(GC::After33Levels);
+  EXPECT_EQ(field_->winAmountOfCoins, RewardOf(11));
+
+  scene_->RunSeconds(3.3);
+  const std::size_t uiCalls = UIController::Calls().size();
+  GC::instance->NextLevel(true);
+  EXPECT_FALSE(GC::After33Levels);
+  EXPECT_EQ(screens_->BackToMainMenuCount(), 1);
+  EXPECT_TRUE(screens_->BackToMainMenu->activeSelf());
+  EXPECT_FALSE(field_->topEnvironment[2]->gameObject().activeSelf()) << "theme in use hidden";
+  EXPECT_EQ(screens_->CollectCoinsCount(), 0);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(32));
+  EXPECT_EQ(UIController::Calls().size(), uiCalls);
+  scene_->RunSeconds(0.2);
+  EXPECT_FALSE(tries_->Show_Tries_Text.active);
+
+  // Play resumes with the play button at the wrapped level number.
+  LevelController::DestroyLevel();
+  GC::StartLevel(GC::ActualLevelId(), true);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(11));
+}
+
+class StepBackTest : public GameFlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {
+  const int level = GetParam();
+  PlayLevel(level);
+  WinLevel();
+  GC::StepBackForReplay();
+  EXPECT_EQ(GC::CurrentLevelId(), level);
+  EXPECT_EQ(GC::ActualLevelId(), level);
+  EXPECT_FALSE(GC::After33Levels);
+  LevelController::DestroyLevel();
+  GC::StartLevel(GC::ActualLevelId(), true);
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(level));
+  ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+
+  // The replayed level is won like any other.
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  const int next = level == 32 ? 11 : level + 1;
+  EXPECT_EQ(GC::CurrentLevelId(), next);
+  EXPECT_EQ(GC::After33Levels, level == 32);
+  GC::instance->NextLevel(true);
+  EXPECT_EQ(screens_->BackToMainMenuCount(), level == 32 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NormalAndLast, StepBackTest, ::testing::Values(4, 32));
+
+TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
+  BuildScene({.levels = 20, .rewards = 33});
+  StartScene();
+  GC::SetCurrentLevelId(25);
+  std::set<int> chosen;
+  for (int old = 0; old < 40; ++old) {
+    GC::SetActualLevelId(old % 20);
+    GC::CalculateNextLevel(true);
+    const int index = GC::ActualLevelId();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 20);
+    ASSERT_NE(index, old % 20);
+    EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(index));
+    chosen.insert(index);
+  }
+  EXPECT_GT(chosen.size(), 5u);
+}
+
+TEST_F(GameStartTest, ADatabaseOfOneLevelKeepsThatLevel) {
+  BuildScene({.levels = 1, .rewards = 33});
+  StartScene();
+  GC::SetCurrentLevelId(5);
+  for (int old : {0, 1}) {
+    GC::SetActualLevelId(old);
+    GC::CalculateNextLevel(true);
+    EXPECT_EQ(GC::ActualLevelId(), 0);
+    EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(0));
+  }
+}
+
+struct FallbackCase {
+  const char* name;
+  int levels;
+  int current;
+  int actual;    // saved, with no level there
+  int expected;  // -1: any index other than the saved one
+};
+
+class FallbackTest : public flow_test::FlowTest,
+                     public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FallbackTest, ALevelStartWithoutALevelPlaysAValidOneAndSavesIt) {
+  const FallbackCase c = GetParam();
+  GC::SetCurrentLevelId(c.current);
+  GC::SetActualLevelId(c.actual);
+  BuildScene({.levels = c.levels, .rewards = 33});
+  LogCapture log;
+  StartScene();  // start-up
+  const auto check = [&](const char* path) {
+    const int index = GC::ActualLevelId();
+    if (c.expected >= 0) {
+      EXPECT_EQ(index, c.expected) << path;
+    }
+    EXPECT_NE(index, c.actual) << path;
+    EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(index)) << path;
+    EXPECT_TRUE(log.ContainsFragment("No level " + std::to_string(c.actual))) << path;
+  };
+  check("start-up");
+
+  // The play button, with the database index damaged again.
+  GC::SetActualLevelId(c.actual);
+  log.Clear();
+  LevelController::DestroyLevel();
+  GC::StartLevel(GC::ActualLevelId(), true);
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  check("play button");
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FallbackTest,
+                         ::testing::Values(FallbackCase{"DamagedIndex", 33, 7, 40, 7},
+                                           FallbackCase{"ShortDatabase", 20, 25, 20, -1},
+                                           FallbackCase{"OneLevel", 1, 3, 1, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GameStartTest, AnEmptyDatabaseShowsNothingAndSaysSo) {
+  BuildScene({.levels = 0, .rewards = 33});
+  LogCapture log;
+  StartScene();
+  EXPECT_EQ(LevelController::CurrentLevel(), nullptr);
+  EXPECT_TRUE(log.ContainsFragment("The level database has no levels"));
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 0);
+}
+
+TEST_F(GameFlowTest, TheDevelopmentJumpsGoBackOneLevelOrToTheFirst) {
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  GC::PrevLevelDev();
+  EXPECT_EQ(GC::CurrentLevelId(), 0);
+  EXPECT_EQ(GC::ActualLevelId(), 0);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(0));
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1) << "placed at once";
+
+  GC::SetCurrentLevelId(5);
+  GC::SetActualLevelId(5);
+  GC::PrevLevelDev();
+  EXPECT_EQ(GC::CurrentLevelId(), 4);
+  EXPECT_EQ(GC::ActualLevelId(), 4);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(4));
+  GC::FirstLevelDev();
+  EXPECT_EQ(GC::CurrentLevelId(), 0);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(0));
+}
+
+TEST_F(GameFlowTest, TheCoinBonusAddsOneMoreReward) {
+  GC::SetTotal_CoinsCount(100);
+  field_->winAmountOfCoins = 30;
+  GC::instance->Double_Reward();
+  EXPECT_EQ(GC::Total_CoinsCount(), 130);
+  EXPECT_EQ(screens_->Total_Reward_Text, "130");
+}
+
+struct SkipCase {
+  const char* name;
+  int level;
+  bool flag;
+  int expected;
+};
+
+class SkipTest : public GameFlowTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
+  const SkipCase c = GetParam();
+  PlayLevel(c.level);
+  ads_->isSkip_Level = c.flag;
+  GC::instance->Skip_Finish();
+  EXPECT_EQ(GC::CurrentLevelId(), c.expected);
+  EXPECT_EQ(GC::ActualLevelId(), c.expected);
+  EXPECT_FALSE(ads_->isSkip_Level);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(c.expected));
+  const bool wrapped = c.level == 32;
+  EXPECT_EQ(GC::DummyText, wrapped);
+  EXPECT_EQ(DummyTextKey(), wrapped ? 33 : 0);
+  EXPECT_FALSE(GC::After33Levels) << "play goes on, no main menu";
+  EXPECT_FALSE(tries_->Show_Tries_Text.active);
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_EQ(GC::Id(), 0);
+  EXPECT_TRUE(firebase_->Events().empty()) << "a skip is no win";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
+                         ::testing::Values(SkipCase{"WithoutTheFlag", 5, false, 5},
+                                           SkipCase{"Normal", 5, true, 6},
+                                           SkipCase{"PastTheLastLevel", 32, true, 11}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GameFlowTest, PlayAtABonusStageSetsTheMoveBudgetAndShowsIt) {
+  GC::SetId(1);
+  field_->Fail_Panel->SetActive(true);
+  PlayLevel(21);
+  EXPECT_FALSE(field_->Fail_Panel->activeSelf());
+  EXPECT_TRUE(tries_->Show_Tries_Text.active);
+  EXPECT_EQ(tries_->TriesForThisLevel, 6);
+  EXPECT_EQ(tries_->Show_Tries_Text.text, "Tries 6");
+}
+
+TEST_F(GameFlowTest, TheInterstitialConditionWantsMoreThanFourTurns) {
+  LogCapture log;
+  EXPECT_TRUE(GC::ExtraInterstitialCondition());
+  EXPECT_EQ(LinesAmong(log, {"5"}), std::vector<std::string>{"5"});
+  GC::TurnsAfterRewardVideo = 4;
+  log.Clear();
+  EXPECT_FALSE(GC::ExtraInterstitialCondition());
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4"));
+}
+
+}  // namespace
+}  // namespace unpark

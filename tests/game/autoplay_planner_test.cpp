@@ -1,0 +1,90 @@
+#include "game/autoplay_planner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace unpark {
+namespace {
+
+constexpr Vec2Int kLot{5, 5};
+
+PlannerCar Car(int index, Vec2Int cell, int angle, Vec2Int size = {1, 2}) {
+  return {index, size, cell, angle, false, true, Vec3(0.0f)};
+}
+
+// Car 0 stands in column 2, rows 1 to 3, hemmed in by car 1 above it (along the top row
+// in columns 2 and 3) and by a cone below it.
+class AutoplayPlannerTest : public ::testing::Test {
+ protected:
+  std::vector<PlannerCar> cars{Car(0, {2, 1}, 0, {1, 3}), Car(1, {3, 0}, 90)};
+  std::vector<Vec2Int> blocked{{2, 4}};  // just behind car 0
+};
+
+TEST_F(AutoplayPlannerTest, PicksTheCarWhosePathIsFreeInEitherSense) {
+  const auto moves = AutoplayPlanner::FreeMoves(kLot, cars, blocked);
+  const std::vector<AutoplayMove> expected{{1, {1, 0}, ScreenDirection::kRight},
+                                           {1, {-1, 0}, ScreenDirection::kLeft}};
+  EXPECT_EQ(moves, expected);
+}
+
+TEST_F(AutoplayPlannerTest, ObstaclesAndOtherCarsAnywhereOnThePathBlockIt) {
+  blocked.push_back({4, 0});            // ahead of car 1, at the lot's edge
+  cars.push_back(Car(2, {0, 1}, 180));  // column 0, rows 0 and 1: in car 1's way back
+  EXPECT_EQ(AutoplayPlanner::FreeMoves(kLot, cars, blocked),
+            (std::vector<AutoplayMove>{{2, {0, -1}, ScreenDirection::kDown},
+                                       {2, {0, 1}, ScreenDirection::kUp}}));
+}
+
+TEST_F(AutoplayPlannerTest, ALeavingCarIsNotMovedButBlocksWhileItIsStillOnTheLot) {
+  cars[1].finishing = true;
+  cars[1].position = {3.0f, 0.0f, 4.5f};  // where it was parked, starting to leave
+  EXPECT_TRUE(AutoplayPlanner::FreeMoves(kLot, cars, blocked).empty());
+
+  cars[1].position = {6.5f, 0.0f, 4.5f};  // on the road past the right edge
+  EXPECT_EQ(AutoplayPlanner::FreeMoves(kLot, cars, blocked),
+            (std::vector<AutoplayMove>{{0, {0, 1}, ScreenDirection::kUp}}));
+}
+
+TEST_F(AutoplayPlannerTest, CarsThatCannotBePressedAreSkipped) {
+  cars[1].interactable = false;
+  EXPECT_TRUE(AutoplayPlanner::FreeMoves(kLot, cars, blocked).empty());
+}
+
+// A car of two cells in the middle of the lot, and the cells just ahead and behind it.
+struct AngleCase {
+  int angle;
+  Vec2Int cell;
+  Vec2Int forward;  // world (dx, dz)
+  ScreenDirection forwardSwipe;
+  ScreenDirection backwardSwipe;
+  Vec2Int ahead;
+  Vec2Int behind;
+};
+
+class AutoplayAngleTest : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(AutoplayAngleTest, DrivesOutTheOnlyFreeWayWithTheMatchingSwipe) {
+  const AngleCase& c = GetParam();
+  EXPECT_EQ(AutoplayPlanner::ForwardAxis(c.angle), c.forward);
+  const std::vector<PlannerCar> cars{Car(0, c.cell, c.angle)};
+  EXPECT_EQ(AutoplayPlanner::FreeMoves(kLot, cars, {c.behind}),
+            (std::vector<AutoplayMove>{{0, c.forward, c.forwardSwipe}}));
+  EXPECT_EQ(AutoplayPlanner::FreeMoves(kLot, cars, {c.ahead}),
+            (std::vector<AutoplayMove>{{0, -c.forward, c.backwardSwipe}}));
+  EXPECT_TRUE(AutoplayPlanner::FreeMoves(kLot, cars, {c.ahead, c.behind}).empty());
+}
+
+using SD = ScreenDirection;
+INSTANTIATE_TEST_SUITE_P(
+    SevenAngles, AutoplayAngleTest,
+    ::testing::Values(AngleCase{0, {2, 1}, {0, 1}, SD::kUp, SD::kDown, {2, 0}, {2, 3}},
+                      AngleCase{180, {2, 2}, {0, -1}, SD::kDown, SD::kUp, {2, 3}, {2, 0}},
+                      AngleCase{-180, {2, 2}, {0, -1}, SD::kDown, SD::kUp, {2, 3}, {2, 0}},
+                      AngleCase{90, {2, 2}, {1, 0}, SD::kRight, SD::kLeft, {3, 2}, {0, 2}},
+                      AngleCase{-270, {2, 2}, {1, 0}, SD::kRight, SD::kLeft, {3, 2}, {0, 2}},
+                      AngleCase{270, {1, 2}, {-1, 0}, SD::kLeft, SD::kRight, {0, 2}, {3, 2}},
+                      AngleCase{-90, {1, 2}, {-1, 0}, SD::kLeft, SD::kRight, {0, 2}, {3, 2}}));
+
+}  // namespace
+}  // namespace unpark

@@ -1,0 +1,499 @@
+#include "game/game_scene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "environment/camera_controller.h"
+#include "environment/environment_controller.h"
+#include "environment/start_panel.h"
+#include "flow/game_controller.h"
+#include "game/autoplay_planner.h"
+#include "game/template_builder.h"
+#include "input/input_gate.h"
+#include "level/level.h"
+#include "level/level_assets.h"
+#include "level/level_controller.h"
+#include "level/level_objects_spawner.h"
+#include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template_library.h"
+#include "vehicles/movable_controller.h"
+
+namespace unpark {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr float kSwipePixels = 150.0f;
+
+std::string ProblemList(const std::vector<AssetProblem>& problems) {
+  std::string text;
+  for (const AssetProblem& problem : problems) text += problem.Format() + "\n";
+  return text;
+}
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
+    ASSERT_TRUE(build_.ok()) << ProblemList(build_.errors);
+  }
+
+  GameScene& game() { return *build_.scene; }
+  EnvironmentController& field() { return game().field(); }
+
+  void RunSeconds(double seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60.0 + 0.5); ++frame) game().RunFrame();
+  }
+
+  // Start screen, play, and the one second until input opens.
+  void PlayFromStartScreen() {
+    RunSeconds(2.0);
+    ASSERT_TRUE(game().PressButton("play"));
+    RunSeconds(1.1);
+    ASSERT_TRUE(game().InputEnabled());
+  }
+
+  // A swipe on live car `index` toward world `direction`, the way a finger makes it.
+  void Swipe(int index, Vec2Int direction) {
+    const std::optional<Vec2> at = game().CarScreenPoint(index);
+    ASSERT_TRUE(at.has_value()) << "car " << index << " is off the screen";
+    const Vec2 toward{static_cast<float>(direction.x), static_cast<float>(direction.y)};
+    game().PointerDown(*at);
+    game().PointerDrag(*at + toward * kSwipePixels);
+    game().PointerUp(*at + toward * kSwipePixels);
+    game().RunFrame();
+  }
+
+  std::vector<AutoplayMove> FreeMoves() {
+    return AutoplayPlanner::FreeMoves(game().LevelSize(), game().PlannerCars(),
+                                      game().BlockedCells());
+  }
+
+  // The road a car driving toward world `direction` must leave by.
+  Transform* RoadFor(Vec2Int direction) {
+    if (direction.y > 0) return field().topRoad;
+    if (direction.x > 0) return field().rightRoad;
+    if (direction.y < 0) return field().bottomRoad;
+    return field().leftRoad;
+  }
+
+  MemoryPreferenceStore store_;
+  GameSceneBuild build_;
+};
+
+TEST_F(GameSceneTest, StartUpShowsLevelZeroEmptyBehindTheStartScreen) {
+  EXPECT_TRUE(build_.errors.empty());
+  const auto names = game().ButtonNames();
+  for (const char* name : {"play", "next", "restart", "replay", "skip"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  EXPECT_EQ(LevelController::CurrentLevel(), game().assets().levelDatabase.GetLevel(0));
+  EXPECT_EQ(game().LiveCarCount(), 0);
+  EXPECT_TRUE(GameController::StartStage());
+  EXPECT_TRUE(game().LevelWonOrIdle());
+  EXPECT_EQ(game().ScreenSize(), Vec2(1080.0f, 1920.0f));
+  EXPECT_FALSE(game().InputEnabled());
+
+  // The start panel comes with the end of the camera's zoom, and with it input.
+  RunSeconds(2.0);
+  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), 1);
+  EXPECT_TRUE(game().InputEnabled());
+  const Json state = Json::parse(game().StateJson());
+  EXPECT_EQ(state["level"], 0);
+  EXPECT_EQ(state["cars"].size(), 0u);
+}
+
+TEST_F(GameSceneTest, PlayBringsTheCarsInAndOpensInputASecondLater) {
+  RunSeconds(2.0);
+  ASSERT_TRUE(game().PressButton("play"));
+  EXPECT_FALSE(game().PressButton("next")) << "the level-complete panel is not up";
+  game().RunFrame();
+  EXPECT_FALSE(game().InputEnabled());
+  EXPECT_FALSE(GameController::StartStage());
+  EXPECT_EQ(game().LiveCarCount(), LevelController::CurrentLevel()->MovableObjectsCount());
+  RunSeconds(0.9);
+  EXPECT_FALSE(game().InputEnabled());
+  RunSeconds(0.2);
+  EXPECT_TRUE(game().InputEnabled());
+  EXPECT_FALSE(game().LevelWonOrIdle());
+}
+
+TEST_F(GameSceneTest, SwipedCarsLeaveByTheirOwnRoadsAndTheLastOneWinsTheLevel) {
+  PlayFromStartScreen();
+  LogCapture log;
+  std::vector<MovableController*> gone;
+  for (int move = 0; game().LiveCarCount() > 0 && move < 40; ++move) {
+    const std::vector<AutoplayMove> moves = FreeMoves();
+    if (moves.empty()) {
+      game().RunFrame();  // a leaving car may still be in the way
+      continue;
+    }
+    const AutoplayMove next = moves.front();
+    MovableController* car = LevelObjectsSpawner::GetCar(next.index);
+    const int before = game().LiveCarCount();
+    Swipe(next.index, next.worldDirection);
+    RunSeconds(0.5);
+    ASSERT_TRUE(car->IsFinishing() || game().LiveCarCount() < before);
+    EXPECT_EQ(car->Road(), RoadFor(next.worldDirection));
+    EXPECT_EQ(car->finishSnap().finishPosition,
+              LevelController::GetFinishPosition(RoadFor(next.worldDirection)));
+    for (int frame = 0; frame < 600 && game().LiveCarCount() == before; ++frame) game().RunFrame();
+    ASSERT_LT(game().LiveCarCount(), before) << "the car never got off the lot";
+    gone.push_back(car);
+  }
+  EXPECT_EQ(game().LiveCarCount(), 0);
+  EXPECT_EQ(log.Count("FINISH"), 1);
+  EXPECT_TRUE(GameController::WinStage());
+  EXPECT_TRUE(game().LevelWonOrIdle());
+
+  // Counted cars drive on out of view to their exit, which frees them for their pools.
+  RunSeconds(3.5);
+  for (MovableController* car : gone) EXPECT_FALSE(car->gameObject().activeSelf());
+
+  // The level-complete panel is up: on to the next level.
+  ASSERT_TRUE(game().PressButton("next"));
+  RunSeconds(1.1);
+  EXPECT_EQ(Json::parse(game().StateJson())["level"], 1);
+  EXPECT_TRUE(game().InputEnabled());
+  EXPECT_FALSE(game().LevelWonOrIdle());
+  EXPECT_EQ(game().LiveCarCount(), LevelController::CurrentLevel()->MovableObjectsCount());
+}
+
+TEST_F(GameSceneTest, WithTheRoadsClosedTheKerbsKeepACarInTheLot) {
+  PlayFromStartScreen();
+  field().Deactive_RoadCollider();
+  const std::vector<AutoplayMove> moves = FreeMoves();
+  ASSERT_FALSE(moves.empty());
+  MovableController* car = LevelObjectsSpawner::GetCar(moves.front().index);
+  const Vec2Int size = game().LevelSize();
+  Swipe(moves.front().index, moves.front().worldDirection);
+  RunSeconds(2.0);
+  EXPECT_FALSE(car->IsFinishing());
+  EXPECT_FALSE(car->isMoving());
+  const Vec3 at = car->Position();
+  EXPECT_TRUE(at.x > 0.0f && at.x < static_cast<float>(size.x) && at.z > 0.0f &&
+              at.z < static_cast<float>(size.y))
+      << "stopped at " << at.x << ", " << at.z;
+
+  field().StartRoutine(field().Active_RoadCollider());
+  RunSeconds(1.1);
+  const int before = game().LiveCarCount();
+  Swipe(moves.front().index, moves.front().worldDirection);
+  RunSeconds(3.0);
+  EXPECT_LT(game().LiveCarCount(), before);
+}
+
+// A lone car on a 5 x 5 lot, sent off toward `direction` facing `angle`: forward when it
+// faces that way, reversing otherwise.
+struct Departure {
+  const char* name;
+  int angle;
+  Vec2Int direction;
+};
+
+class DepartureTest : public GameSceneTest, public ::testing::WithParamInterface<Departure> {};
+
+TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
+  RunSeconds(2.0);
+  // The level controller keeps the level until the scene is gone.
+  static Level level;
+  level = Level{};
+  level.size = {5, 5};
+  level.movableObjects.push_back(
+      {game().assets().levelDatabase.FindMovableObject("car_2"), {2, 2}, GetParam().angle});
+  LevelController::InitLevel(level);
+  CameraController::Init(level);
+  CameraController::ChangeAngleToGamePosition(level);
+  RunSeconds(1.0);
+  InputGate::Enabled = true;
+  MovableController* car = LevelObjectsSpawner::GetCar(0);
+  Swipe(0, GetParam().direction);
+  RunSeconds(0.5);
+  ASSERT_TRUE(car->IsFinishing());
+  EXPECT_EQ(car->Road(), RoadFor(GetParam().direction));
+  for (int frame = 0; frame < 600 && game().LiveCarCount() > 0; ++frame) game().RunFrame();
+  ASSERT_EQ(game().LiveCarCount(), 0);
+  RunSeconds(3.0);
+  EXPECT_FALSE(car->gameObject().activeSelf())
+      << "stopped at " << car->Position().x << ", " << car->Position().z;
+  EXPECT_FALSE(car->isTriggerWithProcess) << "the exit forgets the route";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DepartureTest,
+                         ::testing::Values(Departure{"TopForward", 0, {0, 1}},
+                                           Departure{"RightReversing", 270, {1, 0}},
+                                           Departure{"BottomForward", 180, {0, -1}},
+                                           Departure{"LeftReversing", 90, {-1, 0}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---- The field's pieces, laid out for a level ----
+
+struct Box {
+  Vec3 min{std::numeric_limits<float>::max()};
+  Vec3 max{std::numeric_limits<float>::lowest()};
+};
+
+Box WorldBox(const BoxCollider& collider) {
+  Box box;
+  const Vec3 half = collider.size() * 0.5f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 local{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                     corner & 4 ? half.z : -half.z};
+    const Vec3 world = collider.transform().TransformPoint(collider.center() + local);
+    box.min = glm::min(box.min, world);
+    box.max = glm::max(box.max, world);
+  }
+  return box;
+}
+
+// Every solid box of the field: the kerbs and the corner pieces.
+std::vector<Box> SolidBoxes(Scene& scene) {
+  std::vector<Box> boxes;
+  for (BoxCollider* collider : scene.FindObjectsOfType<BoxCollider>(true)) {
+    if (!collider->isTrigger() && collider->gameObject().layer() == 0) {
+      boxes.push_back(WorldBox(*collider));
+    }
+  }
+  return boxes;
+}
+
+class FieldLayoutTest : public GameSceneTest, public ::testing::WithParamInterface<Vec2Int> {};
+
+TEST_P(FieldLayoutTest, KerbsSitJustOutsideAndRoadTriggersCoverEveryEdge) {
+  Level level;
+  level.size = GetParam();
+  field().Init(level, false);
+  const float w = static_cast<float>(level.size.x);
+  const float h = static_cast<float>(level.size.y);
+  // A parked car keeps 0.1 from its cells' edges; a driving one moves this far per step.
+  constexpr float kParkedGap = 0.1f;
+  const float step =
+      game().scene().time().fixedDeltaTime() * TemplateLibrary::Of(game().scene())
+                                                   ->Find("car_2")
+                                                   ->GetComponent<MovableController>()
+                                                   ->maxSpeed;
+
+  // Per side: how deep into the lot a box reaches (as a distance past the edge line, so
+  // negative is inside) and the span it covers along the edge.
+  struct Side {
+    const char* name;
+    Transform* road;
+    float (*depth)(const Box&, float w, float h);
+    float (*from)(const Box&);
+    float (*to)(const Box&);
+    float length;
+  };
+  const Side sides[] = {
+      {"top", field().topRoad, [](const Box& b, float, float hh) { return b.min.z - hh; },
+       [](const Box& b) { return b.min.x; }, [](const Box& b) { return b.max.x; }, w},
+      {"right", field().rightRoad, [](const Box& b, float ww, float) { return b.min.x - ww; },
+       [](const Box& b) { return b.min.z; }, [](const Box& b) { return b.max.z; }, h},
+      {"bottom", field().bottomRoad, [](const Box& b, float, float) { return -b.max.z; },
+       [](const Box& b) { return b.min.x; }, [](const Box& b) { return b.max.x; }, w},
+      {"left", field().leftRoad, [](const Box& b, float, float) { return -b.max.x; },
+       [](const Box& b) { return b.min.z; }, [](const Box& b) { return b.max.z; }, h},
+  };
+  const std::vector<Box> solids = SolidBoxes(game().scene());
+  ASSERT_FALSE(solids.empty());
+  for (const Box& solid : solids) {
+    EXPECT_FALSE(solid.max.x > 0.0f && solid.min.x < w && solid.max.z > 0.0f && solid.min.z < h)
+        << "a kerb reaches into the lot at " << solid.min.x << ", " << solid.min.z;
+  }
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    const Box band = WorldBox(*side.road->gameObject().GetComponent<BoxCollider>());
+    const float band_depth = side.depth(band, w, h);
+    EXPECT_LT(band_depth, 0.0f) << "the band reaches into the lot";
+    EXPECT_GT(band_depth, -kParkedGap) << "but not into a parked car";
+    EXPECT_LE(side.from(band), 0.0f);
+    EXPECT_GE(side.to(band), side.length);
+    // The solid boxes beside this edge close it and stand beyond what one step past the
+    // band's edge can reach, so a car always enters the band before it touches them.
+    float covered_to = 0.0f;
+    std::vector<Box> beside;
+    for (const Box& solid : solids) {
+      const float depth = side.depth(solid, w, h);
+      if (depth >= 0.0f && depth < 2.0f) beside.push_back(solid);
+    }
+    std::sort(beside.begin(), beside.end(),
+              [&](const Box& a, const Box& b) { return side.from(a) < side.from(b); });
+    for (const Box& solid : beside) {
+      EXPECT_GT(side.depth(solid, w, h), band_depth + step);
+      if (side.from(solid) <= covered_to) covered_to = std::max(covered_to, side.to(solid));
+    }
+    EXPECT_GE(covered_to, side.length) << "the kerbs leave a gap";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FieldLayoutTest, ::testing::Values(Vec2Int{4, 6}, Vec2Int{9, 14}),
+                         [](const auto& param_info) {
+                           return std::to_string(param_info.param.x) + "x" +
+                                  std::to_string(param_info.param.y);
+                         });
+
+// ---- A broken scene file ----
+
+class BrokenSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("unpark_scene_" + std::to_string(::getpid()) + "_" + test);
+    fs::remove_all(dir_);
+    fs::copy(UNPARK_DEFAULT_ASSETS, dir_, fs::copy_options::recursive);
+    std::ifstream(dir_ / kSceneFile) >> scene_;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  GameSceneBuild BuildWith(const std::string& text) {
+    std::ofstream(dir_ / kSceneFile, std::ios::trunc) << text;
+    return GameScene::Build(dir_, store_);
+  }
+
+  fs::path dir_;
+  Json scene_;
+  MemoryPreferenceStore store_;
+};
+
+// The element named `name` of the list at `key` of `object`; `path` follows it down.
+Json& Named(Json& object, const char* key, const char* name, std::string& path) {
+  Json& list = object[key];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i]["name"] != name) continue;
+    path += std::string("/") + key + "/" + std::to_string(i);
+    return list[i];
+  }
+  throw std::runtime_error(std::string("no object ") + name);
+}
+
+struct BrokenScene {
+  const char* name;
+  // Breaks the scene and answers where the problem must be reported.
+  std::string (*edit)(Json& scene);
+  const char* message;  // a fragment of the message
+};
+
+class BrokenSceneCaseTest : public BrokenSceneTest,
+                            public ::testing::WithParamInterface<BrokenScene> {};
+
+TEST_P(BrokenSceneCaseTest, IsReportedWithFilePathAndMessage) {
+  Json scene = scene_;
+  const std::string path = GetParam().edit(scene);
+  const GameSceneBuild build = BuildWith(scene.dump());
+  EXPECT_EQ(build.scene, nullptr);
+  bool found = false;
+  for (const AssetProblem& problem : build.errors) {
+    found |= problem.file == kSceneFile && problem.path == path &&
+             problem.message.find(GetParam().message) != std::string::npos;
+  }
+  EXPECT_TRUE(found) << "wanted " << path << ": " << GetParam().message << "\ngot:\n"
+                     << ProblemList(build.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, BrokenSceneCaseTest,
+    ::testing::Values(
+        BrokenScene{"UnknownAction",
+                    [](Json& s) {
+                      std::string at;
+                      Named(s, "objects", "MainCamera",
+                            at)["components"][1]["onStartupZoomFinished"][0] = "dance";
+                      return at + "/components/1/onStartupZoomFinished/0";
+                    },
+                    "unknown action \"dance\""},
+        BrokenScene{"SceneWideReferenceToNothing",
+                    [](Json& s) {
+                      std::string at;
+                      Named(s, "objects", "LevelController", at)["components"][0]["environment"] =
+                          "/Feld";
+                      return at + "/components/0/environment";
+                    },
+                    "no object \"/Feld\""},
+        BrokenScene{"SecondGameController",
+                    [](Json& s) {
+                      std::string at;
+                      Json copy = Named(s, "objects", "GameController", at);
+                      copy["name"] = "AnotherGameController";
+                      s["objects"].push_back(copy);
+                      return std::string();
+                    },
+                    "exactly one GameController, found 2"},
+        BrokenScene{"RoadWithoutTrigger",
+                    [](Json& s) {
+                      std::string at;
+                      Json& roads =
+                          Named(Named(s, "objects", "Field", at), "children", "Roads", at);
+                      Named(roads, "children", "TopRoad", at)["components"][0]["isTrigger"] = false;
+                      return std::string();
+                    },
+                    "topRoad \"TopRoad\" needs a trigger BoxCollider"},
+        BrokenScene{"DuplicateButtonName",
+                    [](Json& s) {
+                      std::string at;
+                      Json& hud = Named(Named(s, "objects", "UI", at), "children", "HUD", at);
+                      Named(hud, "children", "SkipButton", at)["components"][0]["name"] = "replay";
+                      return at + "/components/0/name";
+                    },
+                    "another button is named \"replay\""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(BrokenSceneTest, ShortWaypointDataIsReportedAgainstItsOwnFile) {
+  std::string at;
+  Json& field = Named(scene_, "objects", "Field", at);
+  field["components"][2]["CubeDistance"].push_back("Waypoints/Marker_4");
+  Named(field, "children", "Waypoints", at)["children"].push_back({{"name", "Marker_4"}});
+  const GameSceneBuild build = BuildWith(scene_.dump());
+  EXPECT_EQ(build.scene, nullptr);
+  ASSERT_FALSE(build.errors.empty());
+  EXPECT_EQ(build.errors[0].Format(),
+            "data/way_point_pos.json: /_Levels/0/cube_Pos: has 4 positions; the field has 5 "
+            "waypoint markers");
+}
+
+TEST_F(BrokenSceneTest, BrokenLevelDataAndABrokenSceneFileAreReportedTogether) {
+  std::ofstream(dir_ / "data" / "levels_reward.json", std::ios::trunc) << "{\"format\": 1}";
+  std::string at;
+  Named(scene_, "objects", "MainCamera", at)["components"][1]["onStartupZoomFinished"] = 3;
+  const GameSceneBuild build = BuildWith(scene_.dump());
+  EXPECT_EQ(build.scene, nullptr);
+  const auto reported = [&](const std::string& file, const std::string& path) {
+    return std::any_of(build.errors.begin(), build.errors.end(), [&](const AssetProblem& problem) {
+      return problem.file == file && problem.path == path;
+    });
+  };
+  EXPECT_TRUE(reported("data/levels_reward.json", "/Level_Reward")) << ProblemList(build.errors);
+  EXPECT_TRUE(reported(std::string(kSceneFile), at + "/components/1/onStartupZoomFinished"))
+      << ProblemList(build.errors);
+}
+
+TEST_F(BrokenSceneTest, BadJsonAndAMissingFileAreReported) {
+  GameSceneBuild build = BuildWith("{\"format\": 1,\n  \"objects\": [ }");
+  EXPECT_EQ(build.scene, nullptr);
+  ASSERT_FALSE(build.errors.empty());
+  EXPECT_EQ(build.errors[0].file, kSceneFile);
+  EXPECT_NE(build.errors[0].message.find("line 2"), std::string::npos) << ProblemList(build.errors);
+
+  fs::remove(dir_ / kSceneFile);
+  build = GameScene::Build(dir_, store_);
+  EXPECT_EQ(build.scene, nullptr);
+  ASSERT_EQ(build.errors.size(), 1u) << ProblemList(build.errors);
+  EXPECT_EQ(build.errors[0].Format(),
+            "scene/scene.json: missing: the assets directory has no scene file");
+}
+
+}  // namespace
+}  // namespace unpark

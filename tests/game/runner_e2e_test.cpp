@@ -1,0 +1,166 @@
+// Runs the built game executable headless on scripts, the way a developer or CI would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "level/level_assets.h"
+#include "level/level_assets_loader.h"
+
+namespace unpark {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard output and error together
+};
+
+class RunnerEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("unpark_runner_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
+            "_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+  RunResult RunGame(const std::string& arguments) {
+    const std::string command =
+        "ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 " + Quote(UNPARK_BINARY) + " " + arguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      result.output.append(buffer.data(), read);
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+  RunResult RunScript(const std::string& script, const std::string& more = "") {
+    const fs::path file = dir_ / ("script" + std::to_string(scripts_++) + ".txt");
+    std::ofstream(file) << script;
+    return RunGame("--headless --data-dir " + Quote((dir_ / "data").string()) + " --script " +
+                   Quote(file.string()) + more);
+  }
+
+  // The game's state as a `state` command prints it.
+  nlohmann::json State() {
+    const RunResult run = RunScript("state\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("STATE ", 0) == 0)
+        return nlohmann::json::parse(line.substr(6), nullptr, false);
+    }
+    ADD_FAILURE() << "no STATE line in:\n" << run.output;
+    return {};
+  }
+
+  fs::path dir_;
+  int scripts_ = 0;
+};
+
+TEST_F(RunnerEndToEndTest, AutoplayWinsTheFirstLevelAndTheWinIsSaved) {
+  const nlohmann::json before = State();
+  ASSERT_EQ(before.value("level", -1), 0) << before.dump();
+  const int coins = before.value("coins", -1);
+
+  const RunResult run = RunScript("press play\nautoplay\nwait 4\nexpect FINISH\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  const auto assets = LoadLevelAssets(UNPARK_DEFAULT_ASSETS);
+  ASSERT_TRUE(assets.ok());
+  const nlohmann::json after = State();
+  EXPECT_EQ(after.value("level", -1), 1) << after.dump();
+  // The reward is the one for the level number the win reaches.
+  EXPECT_EQ(after.value("coins", -1), coins + assets.assets->levelsReward.Level_Reward.at(1))
+      << after.dump();
+}
+
+TEST_F(RunnerEndToEndTest, WithoutAScriptTheGamePlaysFiveLevelsAndSavesThem) {
+  const fs::path log = dir_ / "game.log";
+  const RunResult run = RunGame("--headless --data-dir " + Quote((dir_ / "data").string()) +
+                                " --log " + Quote(log.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (int level = 0; level < 5; ++level) {
+    EXPECT_NE(run.output.find("Level " + std::to_string(level) + ": won with "), std::string::npos)
+        << run.output;
+  }
+  std::ostringstream logged;
+  logged << std::ifstream(log).rdbuf();
+  EXPECT_NE(logged.str().find("FINISH"), std::string::npos);
+  EXPECT_EQ(State().value("level", -1), 5);
+}
+
+struct FailingScript {
+  const char* name;
+  const char* script;
+  int exitCode;
+  const char* message;
+};
+
+class RunnerScriptFailureTest : public RunnerEndToEndTest,
+                                public ::testing::WithParamInterface<FailingScript> {};
+
+TEST_P(RunnerScriptFailureTest, EndsWithItsStatusAndSaysWhy) {
+  const RunResult run = RunScript(GetParam().script);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.output;
+  EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RunnerScriptFailureTest,
+    ::testing::Values(
+        FailingScript{"BadLine", "frames 1\n# fine\nwiat 3\n", 2, "line 3: unknown command"},
+        FailingScript{"UnknownButton", "frames 1\npress nowhere\n", 2,
+                      "line 2: unknown button \"nowhere\""},
+        FailingScript{"FailedExpect", "frames 2\nexpect no such line ever\n", 1,
+                      "line 2: expected a log line containing \"no such line ever\""}),
+    [](const ::testing::TestParamInfo<FailingScript>& param_info) {
+      return param_info.param.name;
+    });
+
+TEST_F(RunnerEndToEndTest, BrokenAssetsAndBadArgumentsEndWithStatusTwo) {
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "data");
+  std::ofstream(assets / "data" / "level_database.json") << "{ \"format\": 1, ";
+  RunResult run = RunScript("frames 1\n", " --assets " + Quote(assets.string()));
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("data/level_database.json"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("data/game_configurations.json"), std::string::npos) << run.output;
+
+  run = RunGame("--headless --no-such-option");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+}
+
+TEST_F(RunnerEndToEndTest, ListsTheButtonsAScriptCanPress) {
+  const RunResult run = RunGame("--list-buttons");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("play"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace unpark
