@@ -22,6 +22,7 @@
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/random/random.h"
 
@@ -73,9 +74,8 @@ std::optional<std::vector<unpark::ScriptCommand>> LoadScript(const std::string& 
   return std::move(parsed.commands);
 }
 
-std::unique_ptr<unpark::GameScene> BuildScene(const std::string& assets_dir,
-                                              const std::filesystem::path& data_dir) {
-  unpark::GameSceneBuild build = unpark::GameScene::Build(assets_dir, data_dir);
+// Prints every problem of a scene build; the scene, or null when it is broken.
+std::unique_ptr<unpark::GameScene> Reported(unpark::GameSceneBuild build) {
   for (const auto& warning : build.warnings)
     std::fprintf(stderr, "warning: %s\n", warning.Format().c_str());
   for (const auto& error : build.errors)
@@ -86,7 +86,8 @@ std::unique_ptr<unpark::GameScene> BuildScene(const std::string& assets_dir,
 
 int ListButtons(const Options& options) {
   // Nothing is played, so nothing needs saving: the progress stays in memory.
-  const auto scene = BuildScene(options.assetsDir, {});
+  unpark::MemoryPreferenceStore store;
+  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, store));
   if (!scene) return kExitBadInput;
   for (const std::string& name : scene->ButtonNames()) std::printf("%s\n", name.c_str());
   return kExitOk;
@@ -138,7 +139,7 @@ int RunHeadless(const Options& options) {
   if (!data_dir.empty()) DataDirectory::Create(data_dir);
   // Lines from the scene's start count for the first expect too.
   LogCapture log;
-  const auto scene = BuildScene(options.assetsDir, data_dir);
+  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
   if (!scene) return kExitBadInput;
 
   ScriptRunner runner(*scene, log, std::cout);
