@@ -5,6 +5,9 @@
 // back, then delivers contact-begin calls (OnCollisionEnter) and trigger entries
 // (OnTriggerEnter) to the components of both objects. Queries read the current poses.
 //
+// Colliders and bodies join the world of their scene when they are enabled, so add the
+// world as a service before the scene starts.
+//
 // Contacts count only when the boxes really overlap (penetration beyond a tiny epsilon):
 // two boxes that merely touch flush report nothing.
 
