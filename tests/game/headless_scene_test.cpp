@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shipped_headless_scene.h"
+
 #include <string>
 #include <vector>
 
@@ -27,10 +29,8 @@ constexpr Vec2 kSwipeRight{-100.0f, 0.0f};
 class HeadlessSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSettingsPrefs::Unbind();
-    GameAudioController::ClearCalls();
-    build_ = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
-    ASSERT_TRUE(build_.ok()) << (build_.errors.empty() ? "" : build_.errors[0].Format());
+    build_ = BuildShippedHeadlessScene();
+    ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
   }
   void TearDown() override {
     build_.scene.reset();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shipped_headless_scene.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +57,10 @@ int ReplayButtonShows() {
 class TouchFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSettingsPrefs::Unbind();
     GameController::ResetFlags();
     UIController::ClearCalls();
-    build_ = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
-    ASSERT_TRUE(build_.ok()) << (build_.errors.empty() ? "" : build_.errors[0].Format());
+    build_ = BuildShippedHeadlessScene();
+    ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(levelNumberAtStart);
     AddInterface();
     UITouchHandler::SetEnabled(true);

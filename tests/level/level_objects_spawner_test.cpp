@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shipped_headless_scene.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -38,10 +40,8 @@ struct BounceRun {
 class LevelObjectsSpawnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSettingsPrefs::Unbind();
-    GameAudioController::ClearCalls();
-    build_ = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
-    ASSERT_TRUE(build_.ok()) << (build_.errors.empty() ? "" : build_.errors[0].Format());
+    build_ = BuildShippedHeadlessScene();
+    ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(kNormalLevelNumber);
   }
   void TearDown() override {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shipped_headless_scene.h"
+
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -105,10 +107,8 @@ void ExpectPose(const FinishSnap& snap, Pose expected) {
 class LeavingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSettingsPrefs::Unbind();
-    GameAudioController::ClearCalls();
-    build_ = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
-    ASSERT_TRUE(build_.ok()) << (build_.errors.empty() ? "" : build_.errors[0].Format());
+    build_ = BuildShippedHeadlessScene();
+    ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(3);
     for (int i = 0; i < 4; ++i) headless().border(i).gameObject().SetActive(false);
     carKind_ = headless().assets().levelDatabase.FindMovableObject("car_2");
