@@ -19,7 +19,7 @@
 #include "level/level_pool_handler.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/debug_log.h"
-#include "platform/memory/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/random/random.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/game_object.h"

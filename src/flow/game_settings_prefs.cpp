@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/log/debug_log.h"
-#include "platform/memory/memory_preference_store.h"
+#include "platform/prefs/preference_map.h"
 #include "platform/prefs/preference_store.h"
 
 namespace unpark {
@@ -42,7 +42,7 @@ std::vector<Setting> Defaults() {
 }
 
 struct State {
-  MemoryPreferenceStore own_store;
+  PreferenceMap own_store;
   PreferenceStore* store = &own_store;
   std::vector<Setting> settings;
   bool initialised = false;

@@ -1,56 +1,19 @@
 #pragma once
 
-// A preference store that lives only in memory: for tests, and as the fallback when no
-// store file can be used. Every write is visible at once; Flush and CommitFrame keep
-// nothing anywhere else.
+// A preference store that lives only in memory and counts how often it was flushed, so
+// tests can check callers that must not flush.
 
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <variant>
-
-#include "platform/prefs/preference_store.h"
+#include "platform/prefs/preference_map.h"
 
 namespace unpark {
 
-// One stored value; its alternative is the key's type.
-using PreferenceValue = std::variant<int, float, std::string>;
-
-class MemoryPreferenceStore final : public PreferenceStore {
+class MemoryPreferenceStore final : public PreferenceMap {
  public:
-  using Entries = std::map<std::string, PreferenceValue, std::less<>>;
-
-  bool HasKey(std::string_view key) const override;
-  int GetInt(std::string_view key, int fallback = 0) const override;
-  float GetFloat(std::string_view key, float fallback = 0.0f) const override;
-  std::string GetString(std::string_view key, std::string_view fallback = "") const override;
-
-  void SetInt(std::string_view key, int value) override { Put(key, value); }
-  void SetFloat(std::string_view key, float value) override { Put(key, value); }
-  void SetString(std::string_view key, std::string_view value) override {
-    Put(key, std::string(value));
-  }
-  void DeleteKey(std::string_view key) override;
-
   void Flush() override { ++flush_count_; }
-  void CommitFrame() override {}
 
-  // Stores `value` under `key`, replacing whatever the key held (of any type).
-  void Put(std::string_view key, PreferenceValue value);
-  std::optional<PreferenceValue> Find(std::string_view key) const;
-  const Entries& All() const { return entries_; }
-  void Clear() { entries_.clear(); }
-
-  // How often Flush was asked for, so callers that must not flush can be checked.
   int FlushCount() const { return flush_count_; }
 
  private:
-  template <typename T>
-  const T* Lookup(std::string_view key) const;
-
-  Entries entries_;
   int flush_count_ = 0;
 };
 

@@ -172,7 +172,7 @@ std::string ReadKey(sqlite3_stmt* row) {
 }
 
 OpenOutcome LoadEntries(sqlite3* db, const std::filesystem::path& path,
-                        MemoryPreferenceStore& cache) {
+                        PreferenceMap& cache) {
   int code = SQLITE_OK;
   Statement rows = Prepare(db, "SELECT key, kind, value FROM prefs", code);
   if (code != SQLITE_OK) {
@@ -212,7 +212,7 @@ void UseDurableJournal(sqlite3* db, const std::filesystem::path& path) {
 
 // Opens and checks the file, filling `cache` from it.
 OpenOutcome OpenFile(const std::filesystem::path& path, DbHandle& db,
-                     MemoryPreferenceStore& cache) {
+                     PreferenceMap& cache) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
   int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory/memory_preference_store.h"
+#include "platform/prefs/preference_map.h"
 #include "platform/prefs/preference_store.h"
 
 namespace unpark {
@@ -75,7 +75,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   std::string WritePending();
 
   std::filesystem::path path_;
-  MemoryPreferenceStore cache_;
+  PreferenceMap cache_;
   // Changes not yet in the file, by key; an empty value is a deletion.
   std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
   std::unique_ptr<Database> database_;
