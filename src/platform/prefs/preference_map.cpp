@@ -22,8 +22,7 @@ float PreferenceMap::GetFloat(std::string_view key, float fallback) const {
   return value ? *value : fallback;
 }
 
-std::string PreferenceMap::GetString(std::string_view key,
-                                             std::string_view fallback) const {
+std::string PreferenceMap::GetString(std::string_view key, std::string_view fallback) const {
   const std::string* value = Lookup<std::string>(key);
   return value ? *value : std::string(fallback);
 }
