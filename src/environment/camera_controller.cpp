@@ -150,4 +150,13 @@ void CameraController::SetFieldOfView(float degrees) {
   if (main_camera_) main_camera_->fieldOfView = degrees;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& CameraController::Fields() {
+  static const ComponentFields fields{
+      field::SceneHook("onStartupZoomFinished", "startupZoomFinished"),
+  };
+  return fields;
+}
+
 }  // namespace unpark

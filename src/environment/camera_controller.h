@@ -16,6 +16,7 @@
 #include "core/easing.h"
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -24,6 +25,7 @@ struct Level;
 
 class CameraController final : public ComponentOf<CameraController> {
  public:
+  static const ComponentFields& Fields();
   static CameraController* instance;
   // Called once when the start-up zoom has ended. Does nothing until set.
   static std::function<void()> onStartupZoomFinished;

@@ -395,4 +395,57 @@ void EnvironmentController::OnClick_AcceptEnvButton() {
   TransitionToLevel(GameController::CurrentLevelId());
 }
 
+// ---- Scene data ----
+
+const ComponentFields& EnvironmentController::Fields() {
+  using E = EnvironmentController;
+  // Given sides hold one piece per theme, as many as the top one.
+  const auto one_per_theme = [](std::string_view key, std::vector<Transform*> E::*side) {
+    return field::Check<E>(
+        key,
+        [side](const E& field) {
+          return (field.*side).size() == field.topEnvironment.size() && !(field.*side).empty();
+        },
+        "every side needs one piece per theme, as many as topEnvironment",
+        /*onlyWhenGiven=*/true);
+  };
+  static const ComponentFields fields{
+      field::ReferenceList("topEnvironment", &E::topEnvironment).Required(),
+      field::ReferenceList("rightEnvironment", &E::rightEnvironment).Required(),
+      field::ReferenceList("bottomEnvironment", &E::bottomEnvironment).Required(),
+      field::ReferenceList("leftEnvironment", &E::leftEnvironment).Required(),
+      one_per_theme("topEnvironment", &E::topEnvironment),
+      one_per_theme("rightEnvironment", &E::rightEnvironment),
+      one_per_theme("bottomEnvironment", &E::bottomEnvironment),
+      one_per_theme("leftEnvironment", &E::leftEnvironment),
+      field::Reference("leftBorder", &E::leftBorder).Required(),
+      field::Reference("topBorder", &E::topBorder).Required(),
+      field::Reference("rightBorder", &E::rightBorder).Required(),
+      field::Reference("bottomBorder", &E::bottomBorder).Required(),
+      field::Reference("topRoad", &E::topRoad).Required(),
+      field::Reference("rightRoad", &E::rightRoad).Required(),
+      field::Reference("bottomRoad", &E::bottomRoad).Required(),
+      field::Reference("leftRoad", &E::leftRoad).Required(),
+      field::Reference("topRoadEndPoint", &E::topRoadEndPoint).Required(),
+      field::Reference("rightRoadEndPoint", &E::rightRoadEndPoint).Required(),
+      field::Reference("bottomRoadEndPoint", &E::bottomRoadEndPoint).Required(),
+      field::Reference("leftOutRoadEndPoint", &E::leftOutRoadEndPoint).Required(),
+      field::Reference("bottomParking", &E::bottomParking).Required(),
+      field::Reference("middleParking", &E::middleParking).Required(),
+      field::Reference("topParking", &E::topParking).Required(),
+      field::MaterialName("parkingPatternMaterial", &E::parkingPatternMaterial).Required(),
+      field::Number("blendDuration", &E::blendDuration).Positive(),
+      field::ReferenceList("CubeDistance", &E::CubeDistance),
+      field::Reference("Fail_Panel", &E::Fail_Panel),
+      field::Reference("ChangeEnvironment_Panel", &E::ChangeEnvironment_Panel),
+      field::Int("currentEnvironmentIndex", &E::currentEnvironmentIndex)
+          .Must(
+              [](const E& field, int theme) {
+                return theme >= 0 && theme < static_cast<int>(field.topEnvironment.size());
+              },
+              "names no theme of the surroundings"),
+  };
+  return fields;
+}
+
 }  // namespace unpark

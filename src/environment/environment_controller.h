@@ -14,6 +14,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -26,6 +27,7 @@ struct Way_PointPos;
 
 class EnvironmentController final : public ComponentOf<EnvironmentController> {
  public:
+  static const ComponentFields& Fields();
   // Shader values of the parking pattern. "_Tiling" is stored as a four-float colour value
   // (x, y, z, w in r, g, b, a); "_BlendCoef" 1 is the clear surface, 0 the full pattern.
   static constexpr std::string_view kTilingProperty = "_Tiling";

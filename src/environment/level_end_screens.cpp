@@ -62,4 +62,15 @@ void LevelEndScreens::BackToMainMenu_Panel() {
   SetShown(BackToMainMenu, true);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& LevelEndScreens::Fields() {
+  static const ComponentFields fields{
+      field::Reference("Complete_Panel", &LevelEndScreens::Complete_Panel),
+      field::Reference("BackToMainMenu", &LevelEndScreens::BackToMainMenu),
+      field::Reference("Complete_Sound", &LevelEndScreens::Complete_Sound),
+  };
+  return fields;
+}
+
 }  // namespace unpark

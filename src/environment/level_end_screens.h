@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -21,6 +22,7 @@ struct Level;
 
 class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
  public:
+  static const ComponentFields& Fields();
   // The screens of `field`, or null when the field (or its screens) is missing.
   static LevelEndScreens* Of(const EnvironmentController* field);
 

@@ -33,4 +33,13 @@ void EnvironmentStartPanel::RemapReferences(const CloneMap& map) {
   map.Remap(startCanvasGroup);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& EnvironmentStartPanel::Fields() {
+  static const ComponentFields fields{
+      field::Reference("startCanvasGroup", &EnvironmentStartPanel::startCanvasGroup),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -14,6 +15,7 @@ struct Level;
 
 class EnvironmentStartPanel final : public ComponentOf<EnvironmentStartPanel> {
  public:
+  static const ComponentFields& Fields();
   // Scene data: the panel canvas's alpha group.
   CanvasGroup* startCanvasGroup = nullptr;
 

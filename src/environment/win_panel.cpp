@@ -26,4 +26,13 @@ void EnvironmentWinPanel::RemapReferences(const CloneMap& map) {
   map.Remap(winCanvasGroup);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& EnvironmentWinPanel::Fields() {
+  static const ComponentFields fields{
+      field::Reference("winCanvasGroup", &EnvironmentWinPanel::winCanvasGroup),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -4,52 +4,16 @@
 //
 //   { "type": "BoxCollider", "size": [0.8, 0.8, 1.8], "center": [0, 0.4, 0] }
 //
-// Types and their fields (every field may be left out and keeps the component's default,
-// unless marked required; every component also takes "enabled"):
-//   Rigidbody         isKinematic, useGravity (bools), mass (> 0), drag (≥ 0)
-//   BoxCollider       size [x, y, z] (each > 0), center [x, y, z], isTrigger
-//   MeshRenderer      mesh (text), material (a name of the file's "materials"),
-//                     boundsCenter, boundsSize
-//   ParticleSystem    duration (seconds, ≥ 0; 0 plays until stopped)
-//   Animator          no fields
-//   MovableController acceleration, maxSpeed (required, > 0); movableRenderer,
-//                     collidablePart, hitParticle (required references); EmojiParticles,
-//                     exhaustParticle (lists of references)
-//   ObstacleController collidablePart (required reference), movablePart, blockingCollider
-//                     (references, required when isMoving), collisionAnimation,
-//                     collisionParticle (references), isMoving (bool), movementData (list
-//                     of { "easeFunction", "duration", "position", "isInteractable" })
-//   ObstacleCollisionAnimation  no fields (it finds the animator on its own object)
-//   ObstacleCollisionParticle   particle (required reference), changeRotation (bool)
+// Every kind of component is registered here under its name (`Kinds`); its fields are
+// the table its class declares in `Fields()` (see platform/scene/component_fields.h), read
+// by the `FieldWalker`. Every field may be left out and keeps the component's default,
+// unless the table marks it required; every component also takes "enabled". A kind with
+// no `Fields()` takes no fields.
 //
-// The scene's own pieces:
-//   Camera            fieldOfView (degrees, 0 < fov < 180), nearClipPlane, farClipPlane
-//                     (> 0), pixelSize [width, height] (whole pixels, ≥ 1)
-//   CameraController  onStartupZoomFinished (list of action names, see scene_actions.h)
-//   GameController    no fields; it reads the scene's level assets and event system
-//   LevelController   environment (required reference to the EnvironmentController)
-//   EnvironmentController  topEnvironment, rightEnvironment, bottomEnvironment,
-//                     leftEnvironment (required lists of references, one per theme, all
-//                     the same length); leftBorder, topBorder, rightBorder, bottomBorder,
-//                     topRoad, rightRoad, bottomRoad, leftRoad, topRoadEndPoint,
-//                     rightRoadEndPoint, bottomRoadEndPoint, leftOutRoadEndPoint,
-//                     bottomParking, middleParking, topParking (required references);
-//                     parkingPatternMaterial (required material name); blendDuration (> 0);
-//                     CubeDistance (list of references); Fail_Panel,
-//                     ChangeEnvironment_Panel (object references); currentEnvironmentIndex.
-//                     Its waypoint positions are the level assets' own.
-//   EnvironmentStartPanel  startCanvasGroup (reference)
-//   EnvironmentWinPanel    winCanvasGroup (reference)
-//   LevelEndScreens   Complete_Panel, BackToMainMenu (object references), Complete_Sound
-//   CanvasGroup       alpha (0 to 1)
-//   Button            name (text, unique; the runner presses the button by it),
-//                     interactable (bool), onClick (list of action names)
-//   Index_Passer      Process { "PointIndex": whole number ≥ 0, "Point": reference }
-//   JettSound         Jett_Sound (required reference to an AudioSource)
-//   Off_Move_AbleObjects   jettSound (required reference to a JettSound)
-//   AudioSource, Barrier_Open_Close, LevelPoolHandler, LevelObjectsSpawner, UITouchHandler,
-//   TutorialController, UIController, NumberOfTries, UnlockBonusLevels, MediationManager,
-//   FirebaseConnection, AnalyticsMediator, GameAudioController   no fields
+// The scene builder gives a few of the scene's own pieces what is not data: the
+// GameController and the EnvironmentController read the scene's level assets (so they
+// belong in the scene file, not in a template), and a Button takes a "name" (text, unique
+// in the file) under which it is registered with the event system for the runner to press.
 //
 // A reference names an object by its path of child names below the object that carries
 // the component: "Body", "Body/Mesh", or "" for that object itself; a path with a leading
@@ -66,13 +30,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "game/field_walker.h"
 #include "level/json_asset_reader.h"
 
 namespace unpark {
 
+class Component;
 class EventSystem;
 class GameObject;
 class Material;
@@ -81,7 +48,7 @@ struct LevelAssets;
 class ComponentFactory {
  public:
   using Json = JsonAssetReader::Json;
-  using Materials = std::unordered_map<std::string, std::shared_ptr<Material>>;
+  using Materials = FieldWalker::Materials;
 
   // What the scene file's components take from the scene they are built into. Templates
   // need none of it.
@@ -95,8 +62,9 @@ class ComponentFactory {
   // `materials` are the file's materials by name; both, and `context`, must outlive the
   // factory.
   ComponentFactory(JsonAssetReader& json, const Materials& materials,
-                   SceneContext* context = nullptr)
-      : json_(json), materials_(materials), context_(context) {}
+                   SceneContext* context = nullptr);
+  ComponentFactory(const ComponentFactory&) = delete;
+  ComponentFactory& operator=(const ComponentFactory&) = delete;
 
   // Adds the component described by `description` (whose JSON pointer is `path`) to `object`.
   void Add(const Json& description, const std::string& path, GameObject& object);
@@ -119,61 +87,30 @@ class ComponentFactory {
                              const std::vector<GameObject*>& roots);
 
  private:
-  struct Reader;
-  struct PendingReference {
-    GameObject* from = nullptr;
-    std::string reference;                    // the path of child names
-    std::string json_path;                    // where the reference was written
-    std::function<bool(GameObject&)> assign;  // false when the target lacks the component
-    std::string type_name;
+  using Reading = FieldWalker::Reading;
+  // One kind of component: its name in the data, how it is added, its fields, and what
+  // the scene builder gives it beyond its fields.
+  struct Kind {
+    std::string_view name;
+    std::type_index type;
+    Component& (*add)(GameObject&);
+    const ComponentFields& (*fields)();
+    void (ComponentFactory::*wire)(Reading&) = nullptr;
   };
-  using Adder = void (ComponentFactory::*)(Reader&);
-
-  static const std::vector<std::pair<std::string_view, Adder>>& Adders();
-
   template <typename T>
-  void Reference(Reader& reader, std::string_view key, T*& field, bool required);
-  template <typename T>
-  void ReferenceList(Reader& reader, std::string_view key, std::vector<T*>& field,
-                     bool required = false);
-  template <typename T>
-  void Defer(GameObject& from, std::string reference, std::string json_path, T*& field);
-  // The actions named by the list at `key`, run in order by the returned binding.
-  std::vector<std::function<void()>> Actions(Reader& reader, std::string_view key);
-  std::shared_ptr<Material> MaterialNamed(Reader& reader, std::string_view key, bool required);
-  const LevelAssets* Assets(Reader& reader);
+  static Kind KindOf(std::string_view name, void (ComponentFactory::*wire)(Reading&) = nullptr);
+  static const std::vector<Kind>& Kinds();
+  static std::string TypeName(std::type_index type);
 
-  void AddRigidbody(Reader& reader);
-  void AddBoxCollider(Reader& reader);
-  void AddMeshRenderer(Reader& reader);
-  void AddParticleSystem(Reader& reader);
-  void AddAnimator(Reader& reader);
-  void AddMovableController(Reader& reader);
-  void AddObstacleController(Reader& reader);
-  void AddObstacleCollisionAnimation(Reader& reader);
-  void AddObstacleCollisionParticle(Reader& reader);
+  // What comes from the scene rather than from the data.
+  const LevelAssets* Assets(Reading& reading);
+  void WireGameController(Reading& reading);
+  void WireEnvironmentController(Reading& reading);
+  void WireButton(Reading& reading);
 
-  void AddCamera(Reader& reader);
-  void AddCameraController(Reader& reader);
-  void AddGameController(Reader& reader);
-  void AddLevelController(Reader& reader);
-  void AddEnvironmentController(Reader& reader);
-  void AddEnvironmentStartPanel(Reader& reader);
-  void AddEnvironmentWinPanel(Reader& reader);
-  void AddLevelEndScreens(Reader& reader);
-  void AddCanvasGroup(Reader& reader);
-  void AddButton(Reader& reader);
-  void AddIndexPasser(Reader& reader);
-  void AddJettSound(Reader& reader);
-  void AddOffMoveAbleObjects(Reader& reader);
-  template <typename T>
-  void AddPlain(Reader& reader);
-
-  JsonAssetReader& json_;
-  const Materials& materials_;
   SceneContext* context_;
+  FieldWalker walker_;
   std::vector<GameObject*> roots_;
-  std::vector<PendingReference> pending_;
   std::set<std::string, std::less<>> button_names_;
 };
 

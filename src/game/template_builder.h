@@ -19,9 +19,9 @@
 //                     "children": [] } ] }
 // An object takes "name" (required), "tag", "layer" (0 to 31), "active", "position",
 // "euler", "scale" (local, in its parent), "components" and "children". The components
-// and their fields are listed in component_factory.h. A material is shared by every
-// renderer that names it, across all files; two files that describe the same material
-// name differently are reported.
+// are registered in component_factory.h, each with the fields its class declares. A material is
+// shared by every renderer that names it, across all files; two files that describe the same
+// material name differently are reported.
 //
 // The scene file, `scene/scene.json`, describes the scene's own objects the same way:
 //   { "format": 1, "materials": { ... }, "objects": [ { "name": "MainCamera", ... }, ... ] }

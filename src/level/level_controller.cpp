@@ -211,4 +211,13 @@ bool LevelController::IsOtherFinishingMovableClose(const MovableController& curr
   return false;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& LevelController::Fields() {
+  static const ComponentFields fields{
+      field::Reference("environment", &LevelController::environment).Required(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -14,6 +14,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -25,6 +26,7 @@ struct Level;
 
 class LevelController final : public ComponentOf<LevelController> {
  public:
+  static const ComponentFields& Fields();
   static LevelController* instance;
 
   // Scene data: the playing field.

@@ -19,4 +19,18 @@ void Index_Passer::RemapReferences(const CloneMap& map) {
   map.Remap(Process.Point);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& Index_Passer::Fields() {
+  static const ComponentFields fields{
+      field::Record(
+          "Process", &Index_Passer::Process, "a route entry",
+          {field::Int("PointIndex", &TriggerProcess::PointIndex)
+               .Must([](int index) { return index >= 0; }, "a waypoint index cannot be negative"),
+           field::Reference("Point", &TriggerProcess::Point)})
+          .Required(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

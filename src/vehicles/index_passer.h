@@ -5,6 +5,7 @@
 // passes wins until the car's record is cleared.
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -16,6 +17,7 @@ struct TriggerProcess {
 
 class Index_Passer final : public ComponentOf<Index_Passer> {
  public:
+  static const ComponentFields& Fields();
   TriggerProcess Process;
 
   void OnTriggerEnter(Collider& other) override;

@@ -33,4 +33,13 @@ void JettSound::RemapReferences(const CloneMap& map) {
   map.Remap(Jett_Sound);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& JettSound::Fields() {
+  static const ComponentFields fields{
+      field::Reference("Jett_Sound", &JettSound::Jett_Sound).Required(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -4,6 +4,7 @@
 // jet effect the car template carries as the tenth child of its first child.
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -11,6 +12,7 @@ class AudioSource;
 
 class JettSound final : public ComponentOf<JettSound> {
  public:
+  static const ComponentFields& Fields();
   AudioSource* Jett_Sound = nullptr;
 
   void OnTriggerEnter(Collider& other) override;

@@ -655,4 +655,19 @@ void MovableController::RemapReferences(const CloneMap& map) {
   map.Remap(rb);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& MovableController::Fields() {
+  static const ComponentFields fields{
+      field::Number("acceleration", &MovableController::acceleration).Positive().Required(),
+      field::Number("maxSpeed", &MovableController::maxSpeed).Positive().Required(),
+      field::Reference("movableRenderer", &MovableController::movableRenderer).Required(),
+      field::Reference("collidablePart", &MovableController::collidablePart).Required(),
+      field::Reference("hitParticle", &MovableController::hitParticle).Required(),
+      field::ReferenceList("EmojiParticles", &MovableController::EmojiParticles),
+      field::ReferenceList("exhaustParticle", &MovableController::exhaustParticle),
+  };
+  return fields;
+}
+
 }  // namespace unpark

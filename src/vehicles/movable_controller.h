@@ -24,6 +24,7 @@
 #include "level/movable_object_data.h"
 #include "platform/render/material_property_block.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 #include "vehicles/movable_state.h"
 
 namespace unpark {
@@ -34,6 +35,7 @@ class Rigidbody;
 
 class MovableController final : public ComponentOf<MovableController> {
  public:
+  static const ComponentFields& Fields();
   // Template values, set on the car's template object; the car never writes them.
   float acceleration = 0.0f;  // speed gained per second while driving
   float maxSpeed = 0.0f;      // speed limit

@@ -20,4 +20,14 @@ void ObstacleCollisionParticle::RemapReferences(const CloneMap& map) {
   map.Remap(particle);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& ObstacleCollisionParticle::Fields() {
+  static const ComponentFields fields{
+      field::Reference("particle", &ObstacleCollisionParticle::particle).Required(),
+      field::Flag("changeRotation", &ObstacleCollisionParticle::changeRotation),
+  };
+  return fields;
+}
+
 }  // namespace unpark

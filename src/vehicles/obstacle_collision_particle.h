@@ -4,6 +4,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -11,6 +12,7 @@ class ParticleSystem;
 
 class ObstacleCollisionParticle final : public ComponentOf<ObstacleCollisionParticle> {
  public:
+  static const ComponentFields& Fields();
   // Template values.
   ParticleSystem* particle = nullptr;
   bool changeRotation = true;

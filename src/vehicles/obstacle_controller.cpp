@@ -179,4 +179,28 @@ bool ObstacleController::CarStandsInBlockingBox() {
   return !world->OverlapBox(center, halfExtents, Rotation(), MaskOf(kCarLayer)).empty();
 }
 
+// ---- Scene data ----
+
+const ComponentFields& ObstacleController::Fields() {
+  const auto moving = [](const ObstacleController& obstacle) { return obstacle.isMoving; };
+  static const ComponentFields fields{
+      field::Flag("isMoving", &ObstacleController::isMoving),
+      field::Reference("collidablePart", &ObstacleController::collidablePart).Required(),
+      field::Reference("movablePart", &ObstacleController::movablePart).RequiredWhen(moving),
+      field::Reference("blockingCollider", &ObstacleController::blockingCollider)
+          .RequiredWhen(moving),
+      field::Reference("collisionAnimation", &ObstacleController::collisionAnimation),
+      field::Reference("collisionParticle", &ObstacleController::collisionParticle),
+      field::RecordList("movementData", &ObstacleController::movementData, "a movement step",
+                        "movement steps",
+                        {field::Easing("easeFunction", &MovementData::easeFunction),
+                         field::Number("duration", &MovementData::duration)
+                             .Must([](float seconds) { return seconds >= 0.0f; },
+                                   "a movement step cannot last less than 0 seconds"),
+                         field::Vector("position", &MovementData::position),
+                         field::Flag("isInteractable", &MovementData::isInteractable)}),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -10,6 +10,7 @@
 #include "core/types.h"
 #include "level/obstacle_data.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 #include "vehicles/movement_data.h"
 
 namespace unpark {
@@ -20,6 +21,7 @@ class ObstacleCollisionParticle;
 
 class ObstacleController final : public ComponentOf<ObstacleController> {
  public:
+  static const ComponentFields& Fields();
   // Template values.
   Transform* collidablePart = nullptr;                       // the body; tilts when hit
   ObstacleCollisionAnimation* collisionAnimation = nullptr;  // may be absent

@@ -27,4 +27,13 @@ void Off_Move_AbleObjects::RemapReferences(const CloneMap& map) {
   map.Remap(jettSound);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& Off_Move_AbleObjects::Fields() {
+  static const ComponentFields fields{
+      field::Reference("jettSound", &Off_Move_AbleObjects::jettSound).Required(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

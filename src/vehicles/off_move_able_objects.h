@@ -5,6 +5,7 @@
 // and the jet sound stops.
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -12,6 +13,7 @@ class JettSound;
 
 class Off_Move_AbleObjects final : public ComponentOf<Off_Move_AbleObjects> {
  public:
+  static const ComponentFields& Fields();
   JettSound* jettSound = nullptr;
 
   void OnTriggerEnter(Collider& other) override;

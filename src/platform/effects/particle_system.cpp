@@ -57,4 +57,13 @@ void ParticleSystem::StopSelf() {
   played_ticks_ = 0;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& ParticleSystem::Fields() {
+  static const ComponentFields fields{
+      field::Number("duration", &ParticleSystem::duration).NonNegative(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

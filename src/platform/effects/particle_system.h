@@ -4,12 +4,14 @@
 // particles, it keeps count of what it was asked to do so tests can inspect it.
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 #include "platform/time/game_time.h"
 
 namespace unpark {
 
 class ParticleSystem final : public ComponentOf<ParticleSystem> {
  public:
+  static const ComponentFields& Fields();
   // Plays this effect and, with `with_children`, every active effect below it. Playing
   // again restarts the effect and counts as another play. An effect on an inactive
   // object does not play.

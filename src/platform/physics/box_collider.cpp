@@ -45,4 +45,17 @@ void BoxCollider::SetCenter(Vec3 center) {
   ShapeChanged();
 }
 
+// ---- Scene data ----
+
+const ComponentFields& BoxCollider::Fields() {
+  static const ComponentFields fields{
+      field::Vector("size", &BoxCollider::SetSize)
+          .Must([](Vec3 size) { return size.x > 0.0f && size.y > 0.0f && size.z > 0.0f; },
+                "every side of a box must be above 0"),
+      field::Vector("center", &BoxCollider::SetCenter),
+      field::Flag("isTrigger", &BoxCollider::SetTrigger),
+  };
+  return fields;
+}
+
 }  // namespace unpark

@@ -10,6 +10,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -40,6 +41,7 @@ class Collider : public Component {
 
 class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
  public:
+  static const ComponentFields& Fields();
   Vec3 size() const { return size_; }
   void SetSize(Vec3 size);
   Vec3 center() const { return center_; }

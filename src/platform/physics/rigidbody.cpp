@@ -89,4 +89,16 @@ void ConstantForce::FixedUpdate() {
   if (Rigidbody* body = gameObject().GetComponent<Rigidbody>()) body->AddForce(force);
 }
 
+// ---- Scene data ----
+
+const ComponentFields& Rigidbody::Fields() {
+  static const ComponentFields fields{
+      field::Flag("isKinematic", &Rigidbody::SetKinematic),
+      field::Flag("useGravity", &Rigidbody::SetUseGravity),
+      field::Number("mass", &Rigidbody::SetMass).Positive(),
+      field::Number("drag", &Rigidbody::SetDrag).NonNegative(),
+  };
+  return fields;
+}
+
 }  // namespace unpark

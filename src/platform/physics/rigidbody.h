@@ -7,6 +7,7 @@
 
 #include "core/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
@@ -14,6 +15,7 @@ class PhysicsWorld;
 
 class Rigidbody final : public ComponentOf<Rigidbody> {
  public:
+  static const ComponentFields& Fields();
   Rigidbody() = default;
   // A copy starts outside any world, with the original's settings and motion.
   Rigidbody(const Rigidbody& other);

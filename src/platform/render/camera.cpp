@@ -111,4 +111,25 @@ bool Camera::IntersectsFrustum(Vec3 center, Vec3 half_extents) const {
   return true;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& Camera::Fields() {
+  static const ComponentFields fields{
+      field::Number("fieldOfView", &Camera::fieldOfView)
+          .Positive()
+          .Must([](float fov) { return fov < 180.0f; }, "a field of view is below 180 degrees"),
+      field::Number("nearClipPlane", &Camera::nearClipPlane).Positive(),
+      field::Number("farClipPlane", &Camera::farClipPlane).Positive(),
+      field::Check<Camera>(
+          "farClipPlane",
+          [](const Camera& camera) { return camera.farClipPlane > camera.nearClipPlane; },
+          "the far clip plane must lie beyond the near one"),
+      field::Pixels<Camera>(
+          "pixelSize", [](Camera& camera, Vec2Int size) { camera.SetPixelSize(size.x, size.y); })
+          .Must([](Vec2Int size) { return size.x >= 1 && size.y >= 1; },
+                "a screen is at least one pixel each way"),
+  };
+  return fields;
+}
+
 }  // namespace unpark

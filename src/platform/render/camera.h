@@ -8,11 +8,13 @@
 #include "platform/scene/component.h"
 
 #include <glm/mat4x4.hpp>
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
 class Camera final : public ComponentOf<Camera> {
  public:
+  static const ComponentFields& Fields();
   // The first enabled camera on an active object tagged "MainCamera", else the first
   // enabled camera on an active object, else null.
   static Camera* main(Scene& scene);

@@ -41,4 +41,16 @@ Vec3 MeshRenderer::worldHalfExtents() const {
          glm::abs(Rotate(rotation, axis::kForward)) * local.z;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& MeshRenderer::Fields() {
+  static const ComponentFields fields{
+      field::Text("mesh", &MeshRenderer::mesh),
+      field::MaterialName("material", &MeshRenderer::sharedMaterial),
+      field::Vector("boundsCenter", &MeshRenderer::boundsCenter),
+      field::Vector("boundsSize", &MeshRenderer::boundsSize),
+  };
+  return fields;
+}
+
 }  // namespace unpark

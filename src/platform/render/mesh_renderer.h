@@ -11,11 +11,13 @@
 #include "platform/render/material.h"
 #include "platform/render/material_property_block.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
 class MeshRenderer final : public ComponentOf<MeshRenderer> {
  public:
+  static const ComponentFields& Fields();
   // The mesh by name ("box", "car_body", ...), resolved by the drawing backend.
   std::string mesh = "box";
   std::shared_ptr<Material> sharedMaterial;

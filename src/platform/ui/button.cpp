@@ -12,4 +12,15 @@ bool Button::Submit() {
   return true;
 }
 
+// ---- Scene data ----
+
+const ComponentFields& Button::Fields() {
+  // Its "name", under which the runner presses it, is registered by the scene builder.
+  static const ComponentFields fields{
+      field::Flag("interactable", &Button::interactable),
+      field::Actions("onClick", &Button::onClick),
+  };
+  return fields;
+}
+
 }  // namespace unpark

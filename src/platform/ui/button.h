@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 
 namespace unpark {
 
 class Button final : public ComponentOf<Button> {
  public:
+  static const ComponentFields& Fields();
   // A button that is not interactable ignores clicks and submits.
   bool interactable = true;
   // Run in list order on every click; an empty binding is skipped. A copy of the button

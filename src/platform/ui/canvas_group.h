@@ -4,12 +4,14 @@
 // `AlphaTarget`: `scene().tweens().Fade(group, 0.0f, duration)`.
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 #include "platform/tween/tween_manager.h"
 
 namespace unpark {
 
 class CanvasGroup final : public ComponentOf<CanvasGroup>, public AlphaTarget {
  public:
+  static const ComponentFields& Fields();
   GameObject& targetObject() override { return gameObject(); }
   float alpha() const override { return alpha_; }
   // Kept within 0..1, so an overshooting easing never makes a panel more than opaque.
