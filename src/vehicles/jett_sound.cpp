@@ -6,27 +6,16 @@
 #include "platform/physics/box_collider.h"
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_path.h"
 
 namespace unpark {
-namespace {
-
-// The car template keeps its jet as child 9 of its first child.
-constexpr int kJetHolderChild = 0;
-constexpr int kJetChild = 9;
-
-ParticleSystem* JetOf(const Transform& car) {
-  if (car.childCount() <= kJetHolderChild) return nullptr;
-  const Transform& holder = car.GetChild(kJetHolderChild);
-  if (holder.childCount() <= kJetChild) return nullptr;
-  return holder.GetChild(kJetChild).gameObject().GetComponent<ParticleSystem>();
-}
-
-}  // namespace
 
 void JettSound::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag(kPlayerTag)) return;
   if (Jett_Sound) Jett_Sound->Play();
-  if (ParticleSystem* jet = JetOf(other.transform())) jet->Play();
+  if (jetPath.empty()) return;
+  GameObject* jet = FindByPath(other.gameObject(), jetPath);
+  if (ParticleSystem* effect = jet ? jet->GetComponent<ParticleSystem>() : nullptr) effect->Play();
 }
 
 void JettSound::RemapReferences(const CloneMap& map) {
@@ -38,6 +27,7 @@ void JettSound::RemapReferences(const CloneMap& map) {
 const ComponentFields& JettSound::Fields() {
   static const ComponentFields fields{
       field::Reference("Jett_Sound", &JettSound::Jett_Sound).Required(),
+      field::Text("jetPath", &JettSound::jetPath),
   };
   return fields;
 }

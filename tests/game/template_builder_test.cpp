@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "game/headless_scene.h"
+#include "level/level_assets.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "platform/ui/event_system.h"
+#include "vehicles/jett_sound.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_collision_particle.h"
 #include "vehicles/obstacle_controller.h"
@@ -97,6 +100,28 @@ TEST(TemplateBuilderTest, APooledCopyPointsAtItsOwnParts) {
   EXPECT_EQ(controller.hitParticle, Child(copy, "HitParticle").GetComponent<ParticleSystem>());
   EXPECT_EQ(controller.exhaustParticle[5],
             Child(copy, "Exhaust/Trail_5").GetComponent<ParticleSystem>());
+}
+
+TEST(TemplateBuilderTest, EveryShippedCarCarriesTheJetThatTheJetZonesName) {
+  Scene scene;
+  TemplateLibrary library;
+  std::vector<AssetProblem> errors;
+  TemplateBuilder builder(scene);
+  builder.BuildDirectory(UNPARK_DEFAULT_ASSETS, library, errors);
+  LevelAssets assets;
+  EventSystem events;
+  ComponentFactory::SceneContext context{&assets, &events, nullptr};
+  builder.BuildSceneFile(UNPARK_DEFAULT_ASSETS, context, errors);
+  ASSERT_TRUE(errors.empty()) << ProblemList(errors);
+  const auto zones = scene.FindObjectsOfType<JettSound>(true);
+  ASSERT_FALSE(zones.empty());
+  for (const char* name : {"car_2", "car_3"}) {
+    for (const JettSound* zone : zones) {
+      ASSERT_FALSE(zone->jetPath.empty());
+      GameObject* jet = ComponentFactory::FindByPath(*library.Find(name), zone->jetPath);
+      EXPECT_TRUE(jet && jet->GetComponent<ParticleSystem>()) << name << " " << zone->jetPath;
+    }
+  }
 }
 
 // A broken template and the problem it must report.

@@ -590,10 +590,11 @@ TEST_F(RouteTest, RouteZonesLiftTheBarrierPlayTheJetAndTakeTheCarOut) {
   EXPECT_LT(AngleGap(barrier.transform().localEulerAngles().x, 0.0f), 1e-3f);
 }
 
-TEST_F(LeavingTest, JetZonePlaysTheEffectUnderTheFirstChildWhenTheCarHasOne) {
+TEST_F(LeavingTest, JetZonePlaysTheEffectAtItsJetPathWhenTheCarHasOne) {
   GameObject& zone = AddZone("Jet", {50.0f, 0.5f, 50.0f}, {2.0f, 2.0f, 2.0f});
   auto& jet = zone.AddComponent<JettSound>();
   jet.Jett_Sound = &zone.AddComponent<AudioSource>();
+  jet.jetPath = "Holder/Part9";
   const auto mover = [&](const std::string& name, const char* tag) -> GameObject& {
     GameObject& object = scene().CreateObject(name);
     object.SetTag(tag);
