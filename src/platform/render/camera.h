@@ -14,7 +14,8 @@ namespace unpark {
 class Camera final : public ComponentOf<Camera> {
  public:
   // The first enabled camera on an active object tagged "MainCamera", else the first
-  // enabled camera on an active object, else null.
+  // enabled camera on an active object, else null. A lookup in the scene's own list of
+  // cameras, cheap enough for every renderer every frame.
   static Camera* main(Scene& scene);
 
   // Vertical field of view in degrees.
@@ -41,6 +42,9 @@ class Camera final : public ComponentOf<Camera> {
   glm::mat4 projectionMatrix() const;
   // True when a world-space box lies at least partly inside the view frustum.
   bool IntersectsFrustum(Vec3 center, Vec3 half_extents) const;
+
+ protected:
+  void OnAttach() override;
 
  private:
   int pixel_width_ = 1080;
