@@ -17,12 +17,12 @@
 
 #include "alloc_counter.h"
 #include "flow/game_settings_prefs.h"
-#include "game/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_objects_spawner.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene.h"
+#include "support/headless_scene.h"
 #include "vehicles/movable_controller.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/headless_scene.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "support/headless_scene.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_collision_particle.h"
 #include "vehicles/obstacle_controller.h"
