@@ -17,12 +17,12 @@
 
 #include "alloc_counter.h"
 #include "flow/game_settings_prefs.h"
-#include "game/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_objects_spawner.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene.h"
+#include "support/headless_scene.h"
 #include "vehicles/movable_controller.h"
 
 namespace {
@@ -70,7 +70,7 @@ void KeepDriving(const std::vector<MovableController*>& drivers) {
 
 void BM_PhysicsStep(benchmark::State& state) {
   const int driver_count = static_cast<int>(state.range(0));
-  Debug::SetConsoleOutput(false);
+  Debug::SetConsoleLines(Debug::ConsoleLines::kNone);
   GameSettingsPrefs::Unbind();
   btAlignedAllocSetCustom(BulletAlloc, BulletFree);
   HeadlessSceneBuild build = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
@@ -107,7 +107,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   state.counters["driving_or_bouncing_at_end"] = driving;
   build.scene.reset();
-  Debug::SetConsoleOutput(true);
+  Debug::SetConsoleLines(Debug::ConsoleLines::kWarningsAndErrors);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(10)->Arg(0)->Unit(benchmark::kMicrosecond);
 

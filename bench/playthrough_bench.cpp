@@ -21,7 +21,7 @@ namespace {
 constexpr float kRewardWait = 3.5f;  // the reward is credited 3.2 s after the win
 
 void BM_PlaythroughOfOneLevel(benchmark::State& state) {
-  Debug::SetConsoleOutput(false);
+  Debug::SetConsoleLines(Debug::ConsoleLines::kNone);
   double simulated = 0.0;
   double wall = 0.0;
   double steady_allocs = 0.0;

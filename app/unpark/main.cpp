@@ -3,6 +3,10 @@
 // playing a few levels by itself. Exit status: 0 when the run ends (or is stopped with
 // Ctrl-C in the demo), 1 when an expect or autoplay fails, 2 for bad arguments, a bad
 // script or broken assets.
+//
+// Standard output carries what the runner and the demo say; warnings and errors go to
+// standard error. The game's own debug lines go to debug.log in the data directory (and
+// to the console with --verbose); a run with no data directory keeps no log file.
 
 #include <CLI/CLI.hpp>
 
@@ -48,6 +52,7 @@ struct Options {
   bool hasSeed = false;
   std::string script;
   std::string logFile;
+  bool verbose = false;
 };
 
 std::optional<std::string> ReadScript(const std::string& source) {
@@ -125,6 +130,14 @@ int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
   return kExitOk;
 }
 
+// The debug log of the run, beside the saved progress. A run goes on without it: the log
+// is for the developer, the progress is what matters to the player.
+void OpenDebugLog(const std::filesystem::path& data_dir) {
+  const std::string path = (data_dir / unpark::Debug::kLogFileName).string();
+  if (!unpark::Debug::AddLogFile(path))
+    std::fprintf(stderr, "warning: cannot open the debug log %s\n", path.c_str());
+}
+
 int RunHeadless(const Options& options) {
   using namespace unpark;
   if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
@@ -136,7 +149,7 @@ int RunHeadless(const Options& options) {
   if (!options.script.empty() && !(script = LoadScript(options.script))) return kExitBadInput;
 
   const auto data_dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
-  if (!data_dir.empty()) DataDirectory::Create(data_dir);
+  if (!data_dir.empty() && DataDirectory::Create(data_dir)) OpenDebugLog(data_dir);
   // Lines from the scene's start count for the first expect too.
   LogCapture log;
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
@@ -163,12 +176,16 @@ int main(int argc, char** argv) {
       ->each([&](const std::string&) { options.hasSeed = true; });
   app.add_option("--script", options.script, "A script to run, or - for standard input");
   app.add_option("--log", options.logFile, "Also write the debug log to this file");
+  app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");
+  app.set_version_flag("--version", "unpark " UNPARK_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitBadInput;
   }
+  unpark::Debug::SetConsoleLines(options.verbose ? unpark::Debug::ConsoleLines::kAll
+                                                 : unpark::Debug::ConsoleLines::kWarningsAndErrors);
   if (options.listButtons) return ListButtons(options);
   // There is no window yet, so the game always plays headless; ./play relies on it.
   if (!options.headless) std::printf("No window in this build; playing headless.\n");

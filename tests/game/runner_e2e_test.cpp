@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -44,9 +45,10 @@ class RunnerEndToEndTest : public ::testing::Test {
 
   static std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
-  RunResult RunGame(const std::string& arguments) {
-    const std::string command =
-        "ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 " + Quote(UNPARK_BINARY) + " " + arguments + " 2>&1";
+  // `streams` says what the result's output holds: both streams by default.
+  RunResult RunGame(const std::string& arguments, const std::string& streams = "2>&1") {
+    const std::string command = "ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 " + Quote(UNPARK_BINARY) +
+                                " " + arguments + " " + streams;
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -59,11 +61,25 @@ class RunnerEndToEndTest : public ::testing::Test {
     return result;
   }
 
-  RunResult RunScript(const std::string& script, const std::string& more = "") {
+  RunResult RunScript(const std::string& script, const std::string& more = "",
+                      const std::string& streams = "2>&1") {
     const fs::path file = dir_ / ("script" + std::to_string(scripts_++) + ".txt");
     std::ofstream(file) << script;
     return RunGame("--headless --data-dir " + Quote((dir_ / "data").string()) + " --script " +
-                   Quote(file.string()) + more);
+                       Quote(file.string()) + more,
+                   streams);
+  }
+
+  static std::string Read(const fs::path& file) {
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  }
+
+  // A debug-log line as the log files keep it: its time, its level, its text.
+  static std::regex LogFileLine(const std::string& level, const std::string& text) {
+    return std::regex(R"((^|\n)\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[)" + level + R"(\] )" +
+                      text + "\n");
   }
 
   // The game's state as a `state` command prints it.
@@ -109,10 +125,35 @@ TEST_F(RunnerEndToEndTest, WithoutAScriptTheGamePlaysFiveLevelsAndSavesThem) {
     EXPECT_NE(run.output.find("Level " + std::to_string(level) + ": won with "), std::string::npos)
         << run.output;
   }
-  std::ostringstream logged;
-  logged << std::ifstream(log).rdbuf();
-  EXPECT_NE(logged.str().find("FINISH"), std::string::npos);
+  EXPECT_EQ(run.output.find("FINISH"), std::string::npos) << "the console shows no debug line";
+  EXPECT_TRUE(std::regex_search(Read(log), LogFileLine("info", "FINISH")));
+  EXPECT_TRUE(std::regex_search(Read(dir_ / "data" / "debug.log"), LogFileLine("info", "FINISH")));
   EXPECT_EQ(State().value("level", -1), 5);
+}
+
+TEST_F(RunnerEndToEndTest, DebugLinesGoToTheDataDirectoryAndToTheConsoleOnlyWhenVerbose) {
+  const std::string script = "press play\nautoplay\nwait 4\nexpect FINISH\n";
+  RunResult run = RunScript(script);
+  ASSERT_EQ(run.exitCode, 0) << "expect still sees every line: " << run.output;
+  EXPECT_EQ(run.output.find("FINISH"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("autoplay: won"), std::string::npos) << run.output;
+  const std::string log = Read(dir_ / "data" / "debug.log");
+  EXPECT_TRUE(std::regex_search(log, LogFileLine("info", "FINISH"))) << log;
+  EXPECT_TRUE(std::regex_search(log, LogFileLine("info", "Cash10"))) << log;
+
+  run = RunScript(script, " --verbose");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nFINISH\n"), std::string::npos) << run.output;
+  run = RunScript(script, " --verbose", "2>/dev/null");
+  EXPECT_EQ(run.output.find("FINISH"), std::string::npos)
+      << "debug lines stay off standard output: " << run.output;
+}
+
+TEST_F(RunnerEndToEndTest, PrintsItsVersion) {
+  const RunResult run = RunGame("--version");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::regex_match(run.output, std::regex("unpark \\d+\\.\\d+\\.\\d+\n")))
+      << run.output;
 }
 
 struct FailingScript {

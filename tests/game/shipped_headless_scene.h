@@ -7,7 +7,7 @@
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_settings_prefs.h"
-#include "game/headless_scene.h"
+#include "support/headless_scene.h"
 
 namespace unpark {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/headless_scene.h"
 #include "level/level_assets.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
@@ -18,6 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/ui/event_system.h"
+#include "support/headless_scene.h"
 #include "vehicles/jett_sound.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_collision_particle.h"

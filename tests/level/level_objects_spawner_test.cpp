@@ -11,7 +11,6 @@
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
-#include "game/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -19,6 +18,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/pool/object_pool_manager.h"
 #include "platform/scene/scene.h"
+#include "support/headless_scene.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 

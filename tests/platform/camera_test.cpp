@@ -132,5 +132,26 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCameraOnAnActiveObject) {
   EXPECT_EQ(Camera::main(scene), nullptr);
 }
 
+TEST_F(CameraTest, MainFollowsCamerasMadeFromTemplatesAndForgetsDestroyedOnes) {
+  GameObject& rig = scene.CreateTemplate("rig");
+  scene.CreateObject("lens", &rig).AddComponent<Camera>().fieldOfView = 40.0f;
+  EXPECT_EQ(Camera::main(scene), nullptr) << "a template's camera is not in play";
+
+  GameObject& copy = scene.Instantiate(rig);
+  Camera* from_template = copy.GetComponentInChildren<Camera>();
+  ASSERT_NE(from_template, nullptr);
+  EXPECT_EQ(Camera::main(scene), from_template);
+  EXPECT_EQ(Camera::main(scene)->fieldOfView, 40.0f);
+
+  Camera& tagged = MakeCamera({}, {});
+  EXPECT_EQ(Camera::main(scene), &tagged);
+  scene.Destroy(tagged.gameObject());
+  EXPECT_EQ(Camera::main(scene), from_template);
+  scene.Destroy(copy);
+  scene.RunFrames(1);
+  EXPECT_EQ(Camera::main(scene), nullptr);
+  EXPECT_EQ(scene.cameras().size(), 1u) << "only the template's camera is left";
+}
+
 }  // namespace
 }  // namespace unpark

@@ -2,10 +2,10 @@
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace unpark {
@@ -42,21 +42,37 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::vector<LogCapture*> captures_;
 };
 
+// Standard error, in the shape of the runner's own messages: "error: ...", "warning: ...",
+// and information lines as written.
+class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    const char* prefix = "";
+    if (msg.level >= spdlog::level::err)
+      prefix = "error: ";
+    else if (msg.level == spdlog::level::warn)
+      prefix = "warning: ";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(msg.payload.size()),
+                 msg.payload.data());
+  }
+  void flush_() override { std::fflush(stderr); }
+};
+
 struct LogState {
   std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
-  std::shared_ptr<spdlog::sinks::stdout_sink_mt> console =
-      std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  std::shared_ptr<ConsoleSink> console = std::make_shared<ConsoleSink>();
   std::vector<spdlog::sink_ptr> files;
   std::shared_ptr<spdlog::logger> logger;
-  bool console_enabled = true;
+  Debug::ConsoleLines console_lines = Debug::ConsoleLines::kWarningsAndErrors;
 
-  LogState() {
-    console->set_pattern("%v");
-    Rebuild();
-  }
+  LogState() { Rebuild(); }
   void Rebuild() {
     std::vector<spdlog::sink_ptr> sinks{capture};
-    if (console_enabled) sinks.push_back(console);
+    if (console_lines != Debug::ConsoleLines::kNone) {
+      console->set_level(console_lines == Debug::ConsoleLines::kAll ? spdlog::level::trace
+                                                                    : spdlog::level::warn);
+      sinks.push_back(console);
+    }
     sinks.insert(sinks.end(), files.begin(), files.end());
     logger = std::make_shared<spdlog::logger>("unpark", sinks.begin(), sinks.end());
     logger->set_level(spdlog::level::trace);
@@ -82,15 +98,15 @@ void LogError(std::string_view message) {
   State().logger->error("{}", message);
 }
 
-void SetConsoleOutput(bool enabled) {
-  State().console_enabled = enabled;
+void SetConsoleLines(ConsoleLines lines) {
+  State().console_lines = lines;
   State().Rebuild();
 }
 
 bool AddLogFile(const std::string& path) {
   try {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
-    sink->set_pattern("%v");
+    sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     State().files.push_back(sink);
     State().Rebuild();
     return true;

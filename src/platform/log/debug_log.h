@@ -3,6 +3,10 @@
 // The game's debug log, on spdlog. The fixed lines the game writes ("FINISH", "enter",
 // "[GameSettings]: Unknown setting key!") go through here exactly as written, with no
 // prefix added to the message itself.
+//
+// Every line reaches the live captures. The console (standard error) shows warnings and
+// errors unless told otherwise, so a player's terminal stays readable; the files added
+// with `AddLogFile` get every line with its time and level.
 
 #include <mutex>
 #include <string>
@@ -24,9 +28,18 @@ void Log(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 
-// Where the lines go: the console is on by default; a file sink is added by the runner.
-void SetConsoleOutput(bool enabled);
-// Adds a file that receives every line from now on. Returns false when it cannot be opened.
+// The debug log's file in the game's data directory.
+inline constexpr const char* kLogFileName = "debug.log";
+
+enum class ConsoleLines {
+  kNone,
+  kWarningsAndErrors,  // the default; each prefixed "warning: " or "error: "
+  kAll,                // information lines as written, for a verbose run
+};
+void SetConsoleLines(ConsoleLines lines);
+
+// Adds a file, started afresh, that receives every line from now on as
+// "[2025-01-31 18:04:05.123] [info] FINISH". Returns false when it cannot be opened.
 bool AddLogFile(const std::string& path);
 void RemoveLogFiles();
 }  // namespace Debug

@@ -13,10 +13,6 @@ void ObjectPoolManager::CreatePool(std::string name, const GameObject& original,
   pools_[std::move(name)] = std::move(pool);
 }
 
-bool ObjectPoolManager::HasPool(std::string_view name) const {
-  return FindPool(name) != nullptr;
-}
-
 const ObjectPoolManager::Pool* ObjectPoolManager::FindPool(std::string_view name) const {
   const auto it = pools_.find(std::string(name));
   return it == pools_.end() ? nullptr : &it->second;

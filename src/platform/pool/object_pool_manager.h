@@ -23,7 +23,6 @@ class ObjectPoolManager {
   // the parent of new instances.
   void CreatePool(std::string name, const GameObject& original, int initial_size,
                   GameObject* container = nullptr);
-  bool HasPool(std::string_view name) const;
 
   // An activated instance, or null when there is no such pool.
   GameObject* Get(std::string_view name);

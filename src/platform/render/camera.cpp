@@ -38,12 +38,16 @@ float TanHalfFov(float degrees) {
 
 Camera* Camera::main(Scene& scene) {
   Camera* first = nullptr;
-  for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
-    if (!camera->enabled()) continue;
+  for (Camera* camera : scene.cameras()) {
+    if (!camera->isActiveAndEnabled()) continue;
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
     if (!first) first = camera;
   }
   return first;
+}
+
+void Camera::OnAttach() {
+  scene().RegisterCamera(*this);
 }
 
 void Camera::SetPixelSize(int width, int height) {

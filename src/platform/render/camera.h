@@ -16,7 +16,8 @@ class Camera final : public ComponentOf<Camera> {
  public:
   static const ComponentFields& Fields();
   // The first enabled camera on an active object tagged "MainCamera", else the first
-  // enabled camera on an active object, else null.
+  // enabled camera on an active object, else null. A lookup in the scene's own list of
+  // cameras, cheap enough for every renderer every frame.
   static Camera* main(Scene& scene);
 
   // Vertical field of view in degrees.
@@ -43,6 +44,9 @@ class Camera final : public ComponentOf<Camera> {
   glm::mat4 projectionMatrix() const;
   // True when a world-space box lies at least partly inside the view frustum.
   bool IntersectsFrustum(Vec3 center, Vec3 half_extents) const;
+
+ protected:
+  void OnAttach() override;
 
  private:
   int pixel_width_ = 1080;

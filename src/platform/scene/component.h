@@ -58,6 +58,10 @@ class Component {
   virtual void RemapReferences(const CloneMap&) {}
 
  protected:
+  // Once, when attached to its object: before any lifecycle step, before the scene starts
+  // and in templates too. For components the scene keeps a list of (cameras).
+  virtual void OnAttach() {}
+
   Component() = default;
   Component(const Component& other) : enabled_(other.enabled_) {}
   Component& operator=(const Component&) = delete;

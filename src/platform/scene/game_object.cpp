@@ -50,6 +50,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& attached = *component;
   components_.push_back(std::move(component));
+  attached.OnAttach();
   scene_->OnComponentAdded(*this, attached);
 }
 

@@ -25,7 +25,6 @@ class GameObject {
   const Transform& transform() const { return transform_; }
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -80,28 +79,12 @@ class GameObject {
     return nullptr;
   }
 
-  template <class T>
-  std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const {
-    std::vector<T*> found;
-    CollectInChildren<T>(include_inactive, found);
-    return found;
-  }
-
   int componentCount() const { return static_cast<int>(components_.size()); }
   Component* ComponentAt(int index) const;
   int IndexOfComponent(const Component* component) const;
 
  private:
   friend class Scene;
-
-  template <class T>
-  void CollectInChildren(bool include_inactive, std::vector<T*>& found) const {
-    if (!include_inactive && !activeSelf()) return;
-    for (T* match : GetComponents<T>()) found.push_back(match);
-    for (int i = 0; i < transform_.childCount(); ++i) {
-      transform_.GetChild(i).gameObject().CollectInChildren<T>(include_inactive, found);
-    }
-  }
 
   void Attach(std::unique_ptr<Component> component);
 

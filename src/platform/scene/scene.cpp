@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/camera.h"
 #include "platform/scene/clone_map.h"
 
 namespace unpark {
@@ -45,7 +46,9 @@ void Scene::CopyTree(const GameObject& original, GameObject& copy, CloneMap& map
   for (const auto& component : original.components_) {
     std::unique_ptr<Component> cloned = component->Clone();
     cloned->owner_ = &copy;
+    Component& attached = *cloned;
     copy.components_.push_back(std::move(cloned));
+    attached.OnAttach();
   }
   for (int i = 0; i < original.transform().childCount(); ++i) {
     const GameObject& child = original.transform().GetChild(i).gameObject();
@@ -96,6 +99,8 @@ void Scene::TearDown(GameObject& object) {
     if (component->awoken_) component->OnDestroy();
     std::erase(pending_starts_, component.get());
   }
+  if (!cameras_.empty())
+    std::erase_if(cameras_, [&](const Camera* camera) { return &camera->gameObject() == &object; });
   tweens_.Kill(object);
   object.lifetime_.reset();
   has_destroyed_ = true;
@@ -243,8 +248,8 @@ void Scene::RemoveDestroyed() {
   std::erase_if(objects_, [](const auto& object) { return object->isDestroyed(); });
 }
 
-void Scene::RemoveSystem(SceneSystem& system) {
-  std::erase(systems_, &system);
+void Scene::RegisterCamera(Camera& camera) {
+  cameras_.push_back(&camera);
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

@@ -23,6 +23,8 @@
 
 namespace unpark {
 
+class Camera;
+
 class Scene {
  public:
   static constexpr Ticks kFrameTicks60 = GameTime::kTicksPerSecond / 60;
@@ -96,9 +98,11 @@ class Scene {
     return it == services_.end() ? nullptr : static_cast<Interface*>(it->second.get());
   }
 
-  // A system owned elsewhere that takes part in the frame.
-  void AddSystem(SceneSystem& system) { systems_.push_back(&system); }
-  void RemoveSystem(SceneSystem& system);
+  // The cameras attached to the scene's objects, oldest first, whatever their state. A
+  // camera registers itself when attached and leaves when its object is destroyed, so
+  // finding the main camera is a walk over this short list, not a search of the scene.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void RegisterCamera(Camera& camera);
 
   GameTime& time() { return time_; }
   const GameTime& time() const { return time_; }
@@ -127,6 +131,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> pending_starts_;
   std::vector<SceneSystem*> systems_;
+  std::vector<Camera*> cameras_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> service_order_;
   bool started_ = false;

@@ -128,10 +128,4 @@ std::uint64_t Transform::worldVersion() const {
   return newest;
 }
 
-int Transform::GetSiblingIndex() const {
-  if (!parent_) return 0;
-  const auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-  return static_cast<int>(it - parent_->children_.begin());
-}
-
 }  // namespace unpark

@@ -63,7 +63,6 @@ class Transform {
   Transform& GetChild(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
   // The first direct child with this name, or null.
   Transform* Find(std::string_view name) const;
-  int GetSiblingIndex() const;
 
   // Grows whenever this transform or any parent changes (a new parent included), so a
   // system that caches world poses can tell at a glance whether they are still good.

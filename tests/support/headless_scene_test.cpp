@@ -1,4 +1,4 @@
-#include "game/headless_scene.h"
+#include "support/headless_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/headless_scene.h"
+#include "support/headless_scene.h"
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
