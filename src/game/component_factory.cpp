@@ -185,7 +185,7 @@ ComponentFactory::Adders() {
       {"Barrier_Open_Close", &F::AddPlain<Barrier_Open_Close>},
       {"UITouchHandler", &F::AddPlain<UITouchHandler>},
       {"TutorialController", &F::AddPlain<TutorialController>},
-      {"UIController", &F::AddPlain<UIController>},
+      {"UIController", &F::AddUIController},
       {"NumberOfTries", &F::AddPlain<NumberOfTries>},
       {"UnlockBonusLevels", &F::AddPlain<UnlockBonusLevels>},
       {"MediationManager", &F::AddPlain<MediationManager>},
@@ -526,6 +526,12 @@ void ComponentFactory::AddGameController(Reader& reader) {
   auto& game = reader.object.AddComponent<GameController>();
   game.SetAssets(Assets(reader));
   if (context_) game.SetEventSystem(context_->events);
+}
+
+void ComponentFactory::AddUIController(Reader& reader) {
+  auto& hud = reader.object.AddComponent<UIController>();
+  Reference(reader, "replayButton", hud.replayButton, false);
+  Reference(reader, "skipButton", hud.skipButton, false);
 }
 
 void ComponentFactory::AddLevelController(Reader& reader) {

@@ -41,6 +41,7 @@
 //   EnvironmentStartPanel  startCanvasGroup (reference)
 //   EnvironmentWinPanel    winCanvasGroup (reference)
 //   LevelEndScreens   Complete_Panel, BackToMainMenu (object references), Complete_Sound
+//   UIController      replayButton, skipButton (object references)
 //   CanvasGroup       alpha (0 to 1)
 //   Button            name (text, unique; the runner presses the button by it),
 //                     interactable (bool), onClick (list of action names)
@@ -48,7 +49,7 @@
 //   JettSound         Jett_Sound (required reference to an AudioSource)
 //   Off_Move_AbleObjects   jettSound (required reference to a JettSound)
 //   AudioSource, Barrier_Open_Close, LevelPoolHandler, LevelObjectsSpawner, UITouchHandler,
-//   TutorialController, UIController, NumberOfTries, UnlockBonusLevels, MediationManager,
+//   TutorialController, NumberOfTries, UnlockBonusLevels, MediationManager,
 //   FirebaseConnection, AnalyticsMediator, GameAudioController   no fields
 //
 // A reference names an object by its path of child names below the object that carries
@@ -156,6 +157,7 @@ class ComponentFactory {
   void AddCamera(Reader& reader);
   void AddCameraController(Reader& reader);
   void AddGameController(Reader& reader);
+  void AddUIController(Reader& reader);
   void AddLevelController(Reader& reader);
   void AddEnvironmentController(Reader& reader);
   void AddEnvironmentStartPanel(Reader& reader);
