@@ -231,6 +231,38 @@ TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {
 
 INSTANTIATE_TEST_SUITE_P(NormalAndLast, StepBackTest, ::testing::Values(4, 32));
 
+TEST_F(GameFlowTest, ARestartAfterAWinPutsBackWhatTheWinChanged) {
+  GC::SetId(2);
+  PlayLevel(32);
+  WinLevel();
+  ASSERT_TRUE(field_->EnvironmentWinPanel()->IsShown());
+  ASSERT_TRUE(game().After33Levels);
+  scene_->RunSeconds(3.3);
+  scene_->FindObjectOfType<UITouchHandler>()->OnClick_Restart();
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
+  EXPECT_EQ(GC::CurrentLevelId(), 32);
+  EXPECT_EQ(GC::ActualLevelId(), 32);
+  EXPECT_EQ(GC::Id(), 2);
+  EXPECT_FALSE(game().After33Levels);
+  EXPECT_FALSE(game().DummyText);
+  EXPECT_EQ(DummyTextKey(), 0);
+}
+
+// Every way into a level leaves the win behind, even one that starts no level by itself.
+TEST_F(GameFlowTest, PlayAfterTheBonusStageStopClearsTheWin) {
+  PlayLevel(9);
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  GC::instance->NextLevel(true);  // "Nothing": the bonus menu would pick the level
+  ASSERT_TRUE(GC::WinStage());
+  scene_->FindObjectOfType<UITouchHandler>()->OnPlayClick();
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(10));
+}
+
 TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
   BuildScene({.levels = 20, .rewards = 33});
   StartScene();
@@ -247,6 +279,25 @@ TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
     chosen.insert(index);
   }
   EXPECT_GT(chosen.size(), 5u);
+}
+
+TEST_F(GameStartTest, PastTheEndOfATwoLevelDatabaseNoWinPlaysTheSameIndexAgain) {
+  SaveProgress(11, 0);
+  BuildScene({.levels = 2, .rewards = 33});
+  StartScene();
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  for (int win = 0; win < 10; ++win) {
+    const int played = GC::ActualLevelId();
+    WinLevel();
+    scene_->RunSeconds(3.3);
+    GC::instance->NextLevel(true);
+    ASSERT_NE(GC::ActualLevelId(), played) << "win " << win;
+    scene_->RunSeconds(1.1);
+    if (GC::IsBonusStage(GC::CurrentLevelId())) break;  // the bonus menu picks the next one
+    ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+  }
+  EXPECT_EQ(GC::CurrentLevelId(), 21);
 }
 
 TEST_F(GameStartTest, ADatabaseOfOneLevelKeepsThatLevel) {

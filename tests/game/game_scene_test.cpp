@@ -195,6 +195,55 @@ TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
   EXPECT_EQ(now, saved);
 }
 
+// Cars in the scene that are switched on, live or not.
+int ActiveCars(Scene& scene) {
+  int active = 0;
+  for (MovableController* car : scene.FindObjectsOfType<MovableController>()) {
+    active += car->gameObject().activeInHierarchy() ? 1 : 0;
+  }
+  return active;
+}
+
+TEST_F(GameSceneTest, EachWinAdvancesOneLevelAndTheNextLevelHasOnlyItsOwnCars) {
+  PlayFromStartScreen();
+  for (int won = 0; won < 3; ++won) {
+    WinLevel();
+    RunSeconds(3.5);
+    EXPECT_FALSE(game().PressButton("replay")) << "hidden on the win screen";
+    EXPECT_FALSE(game().PressButton("skip")) << "hidden on the win screen";
+    EXPECT_EQ(GameController::CurrentLevelId(), won + 1);
+    ASSERT_TRUE(game().PressButton("next"));
+    RunSeconds(1.1);
+    const int own = LevelController::CurrentLevel()->MovableObjectsCount();
+    EXPECT_EQ(game().LiveCarCount(), own);
+    EXPECT_EQ(ActiveCars(game().scene()), own) << "no car of an earlier level stays";
+    ASSERT_TRUE(game().InputEnabled());
+  }
+}
+
+// Play pressed during the start-up zoom, at its end, or after it.
+class PlayDuringTheZoomTest : public GameSceneTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
+  RunSeconds(GetParam());
+  const int panelShows = field().EnvironmentStartPanel()->ShowCount();
+  ASSERT_TRUE(game().PressButton("play"));
+  EXPECT_FALSE(game().InputEnabled());
+  RunSeconds(0.98);
+  EXPECT_FALSE(game().InputEnabled()) << "the zoom's end must not open it early";
+  RunSeconds(0.04);
+  EXPECT_TRUE(game().InputEnabled());
+  RunSeconds(2.0);
+  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), panelShows)
+      << "no start panel over a level in play";
+  EXPECT_FALSE(GameController::StartStage());
+}
+
+INSTANTIATE_TEST_SUITE_P(PressedAt, PlayDuringTheZoomTest, ::testing::Values(0.2, 1.0, 2.0),
+                         [](const auto& param) {
+                           return std::to_string(static_cast<int>(param.param * 10)) + "Tenths";
+                         });
+
 TEST_F(GameSceneTest, PlayBringsTheCarsInAndOpensInputASecondLater) {
   RunSeconds(2.0);
   ASSERT_TRUE(game().PressButton("play"));
