@@ -71,7 +71,6 @@ void KeepDriving(const std::vector<MovableController*>& drivers) {
 void BM_PhysicsStep(benchmark::State& state) {
   const int driver_count = static_cast<int>(state.range(0));
   Debug::SetConsoleLines(Debug::ConsoleLines::kNone);
-  GameSettingsPrefs::Unbind();
   btAlignedAllocSetCustom(BulletAlloc, BulletFree);
   HeadlessSceneBuild build = HeadlessScene::Build(UNPARK_DEFAULT_ASSETS);
   if (!build.ok()) {

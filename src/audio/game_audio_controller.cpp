@@ -1,23 +1,25 @@
 #include "audio/game_audio_controller.h"
 
-#include <algorithm>
+#include "platform/audio/sound_player.h"
+#include "platform/scene/scene.h"
 
 namespace unpark {
 
 GameAudioController* GameAudioController::instance = nullptr;
-std::vector<GameAudioController::Call> GameAudioController::calls_;
 
-void GameAudioController::Record(const char* name, float pitch) {
-  // Bounded, so a long headless run never grows it without end.
-  constexpr std::size_t kKeep = 4096;
-  if (calls_.capacity() < kKeep) calls_.reserve(kKeep);
-  if (calls_.size() >= kKeep) calls_.erase(calls_.begin(), calls_.begin() + kKeep / 2);
-  calls_.push_back({name, pitch});
+namespace {
+SoundPlayer* Player() {
+  return GameAudioController::instance ? SoundPlayer::Of(GameAudioController::instance->scene())
+                                       : nullptr;
+}
+}  // namespace
+
+void GameAudioController::Play(const char* sound, float pitch) {
+  if (SoundPlayer* player = Player()) player->Play(sound, pitch);
 }
 
-int GameAudioController::CountOf(std::string_view name) {
-  return static_cast<int>(
-      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+void GameAudioController::Vibrate(const char* pattern) {
+  if (SoundPlayer* player = Player()) player->Vibrate(pattern);
 }
 
 void GameAudioController::OnDestroy() {
@@ -25,37 +27,37 @@ void GameAudioController::OnDestroy() {
 }
 
 void GameAudioController::VibrateShort() {
-  Record("VibrateShort");
+  Vibrate("VibrateShort");
 }
 void GameAudioController::VibrateLevelFinish() {
-  Record("VibrateLevelFinish");
+  Vibrate("VibrateLevelFinish");
 }
 void GameAudioController::PlayButtonAudio() {
-  Record("PlayButtonAudio");
+  Play("PlayButtonAudio");
 }
 void GameAudioController::PlayFinalCoinCollect(float pitch) {
-  Record("PlayFinalCoinCollect", pitch);
+  Play("PlayFinalCoinCollect", pitch);
 }
 void GameAudioController::PlayBounceSpawn(float pitch) {
-  Record("PlayBounceSpawn", pitch);
+  Play("PlayBounceSpawn", pitch);
 }
 void GameAudioController::PlayBounceHide(float pitch) {
-  Record("PlayBounceHide", pitch);
+  Play("PlayBounceHide", pitch);
 }
 void GameAudioController::PlayFinishAudio() {
-  Record("PlayFinishAudio");
+  Play("PlayFinishAudio");
 }
 void GameAudioController::PlayObstacleHitAudio() {
-  Record("PlayObstacleHitAudio");
+  Play("PlayObstacleHitAudio");
 }
 void GameAudioController::PlayDrivingAwayAudio() {
-  Record("PlayDrivingAwayAudio");
+  Play("PlayDrivingAwayAudio");
 }
 void GameAudioController::PlayHornShortAudio() {
-  Record("PlayHornShortAudio");
+  Play("PlayHornShortAudio");
 }
 void GameAudioController::PlayHornLongAudio() {
-  Record("PlayHornLongAudio");
+  Play("PlayHornLongAudio");
 }
 
 }  // namespace unpark

@@ -1,12 +1,8 @@
 #pragma once
 
-// The one entry point for game sounds and short vibrations. Until the sound player
-// exists, every call is recorded (with its pitch) so the game and its tests can see
-// which sound each moment asks for.
-
-#include <string>
-#include <string_view>
-#include <vector>
+// The one entry point for game sounds and short vibrations. Each operation asks the
+// scene's sound player for its sound (named as the operation) at its pitch; a scene
+// without a player, or without this controller, stays silent.
 
 #include "platform/scene/component.h"
 
@@ -14,12 +10,6 @@ namespace unpark {
 
 class GameAudioController final : public ComponentOf<GameAudioController> {
  public:
-  struct Call {
-    std::string_view name;  // always one of the operation names below
-    float pitch = 1.0f;
-    friend bool operator==(const Call&, const Call&) = default;
-  };
-
   static GameAudioController* instance;
 
   static void VibrateShort();
@@ -34,17 +24,12 @@ class GameAudioController final : public ComponentOf<GameAudioController> {
   static void PlayHornShortAudio();
   static void PlayHornLongAudio();
 
-  // What was asked for since the last clear, in order.
-  static const std::vector<Call>& Calls() { return calls_; }
-  static int CountOf(std::string_view name);
-  static void ClearCalls() { calls_.clear(); }
-
   void Awake() override { instance = this; }
   void OnDestroy() override;
 
  private:
-  static void Record(const char* name, float pitch = 1.0f);
-  static std::vector<Call> calls_;
+  static void Play(const char* sound, float pitch = 1.0f);
+  static void Vibrate(const char* pattern);
 };
 
 }  // namespace unpark

@@ -24,9 +24,6 @@ constexpr int kMenuMargin = 5;
 }  // namespace
 
 CameraController* CameraController::instance = nullptr;
-std::function<void()> CameraController::onStartupZoomFinished;
-Camera* CameraController::main_camera_ = nullptr;
-float CameraController::hfov_ = 0.0f;
 
 Vec3 CameraController::Position() {
   return instance ? instance->transform().position() : axis::kZero;
@@ -45,7 +42,7 @@ void CameraController::SetEuler(Vec3 euler) {
 }
 
 Vec3 CameraController::GetCameraPosition(Vec3 center, float width, Vec3 forward) {
-  const float distance = width / (2.0f * std::tan(hfov_ * 0.5f));
+  const float distance = width / (2.0f * std::tan(hfov() * 0.5f));
   const float height = std::abs(forward.y * distance);
   const float back = -height / forward.y;
   return {center.x - forward.x * back, center.y + height, center.z - forward.z * back};
@@ -107,11 +104,7 @@ void CameraController::Start() {
 }
 
 void CameraController::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  main_camera_ = nullptr;
-  hfov_ = 0.0f;
-  onStartupZoomFinished = nullptr;
+  if (instance == this) instance = nullptr;
 }
 
 // Yaws above 180 count as negative, so a turn between 0 and −15 takes the short way.
@@ -147,7 +140,7 @@ Routine CameraController::StartupZoom() {
 }
 
 void CameraController::SetFieldOfView(float degrees) {
-  if (main_camera_) main_camera_->fieldOfView = degrees;
+  if (Camera* camera = MainCamera()) camera->fieldOfView = degrees;
 }
 
 // ---- Scene data ----

@@ -8,8 +8,8 @@
 // At start-up the camera zooms its field of view from 45 to 50 degrees and then calls
 // `onStartupZoomFinished`, which the scene builder points at the environment's start panel.
 //
-// Everything is reached through the static members; while no controller is in the scene
-// the reads give neutral values and the framing calls do nothing.
+// The static members reach the scene's one controller; while there is none the reads
+// give neutral values and the framing calls do nothing.
 
 #include <functional>
 
@@ -28,13 +28,13 @@ class CameraController final : public ComponentOf<CameraController> {
   static const ComponentFields& Fields();
   static CameraController* instance;
   // Called once when the start-up zoom has ended. Does nothing until set.
-  static std::function<void()> onStartupZoomFinished;
+  std::function<void()> onStartupZoomFinished;
 
   // The camera on the controller's own object, or null.
-  static Camera* MainCamera() { return main_camera_; }
+  static Camera* MainCamera() { return instance ? instance->main_camera_ : nullptr; }
   // Horizontal field of view in radians, fixed when the controller wakes: later zooms and
   // screen changes leave the framing distances alone.
-  static float hfov() { return hfov_; }
+  static float hfov() { return instance ? instance->hfov_ : 0.0f; }
 
   static Vec3 Position();
   static void SetPosition(Vec3 position);
@@ -62,7 +62,7 @@ class CameraController final : public ComponentOf<CameraController> {
     Vec3 position;
     Vec3 euler;
   };
-  static bool Ready() { return instance != nullptr && main_camera_ != nullptr; }
+  static bool Ready() { return MainCamera() != nullptr; }
   static Framing FramingFor(const Level& level, float width, float yaw);
   static void AnimateTo(const Framing& framing);
   static void SetFieldOfView(float degrees);
@@ -70,8 +70,8 @@ class CameraController final : public ComponentOf<CameraController> {
   Routine RotateTo(Vec3 final_euler, float duration, Ease ease);
   Routine StartupZoom();
 
-  static Camera* main_camera_;
-  static float hfov_;
+  Camera* main_camera_ = nullptr;
+  float hfov_ = 0.0f;
 };
 
 }  // namespace unpark

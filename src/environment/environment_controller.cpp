@@ -184,7 +184,6 @@ void EnvironmentController::NewLevelTransition(const Level& level) {
 void EnvironmentController::Init(const EnvironmentController& refference) {
   CopyLayout(refference);
   CopyPattern(refference);
-  winAmountOfCoins = refference.winAmountOfCoins;
   if (startPanel_ && refference.startPanel_) startPanel_->Init(*refference.startPanel_);
   if (winPanel_ && refference.winPanel_) winPanel_->Init(*refference.winPanel_);
 }
@@ -308,31 +307,6 @@ void EnvironmentController::BlendToClear() {
 
 void EnvironmentController::ShowStartPanel() {
   if (startPanel_) startPanel_->ShowStartPanel();
-}
-
-void EnvironmentController::SetSurroundingActive(const std::vector<Transform*>& side, bool active) {
-  if (Transform* piece = Surrounding(side)) piece->gameObject().SetActive(active);
-}
-
-void EnvironmentController::DisableTop() {
-  SetSurroundingActive(topEnvironment, false);
-}
-
-void EnvironmentController::DisableAll() {
-  for (const auto* side :
-       {&topEnvironment, &bottomEnvironment, &leftEnvironment, &rightEnvironment}) {
-    SetSurroundingActive(*side, false);
-  }
-}
-
-void EnvironmentController::EnableBottomLeftAndRight() {
-  for (const auto* side : {&bottomEnvironment, &leftEnvironment, &rightEnvironment}) {
-    SetSurroundingActive(*side, true);
-  }
-}
-
-void EnvironmentController::EnableTop() {
-  SetSurroundingActive(topEnvironment, true);
 }
 
 void EnvironmentController::ActivateEnvironment(int index) {

@@ -68,8 +68,6 @@ class EnvironmentController final : public ComponentOf<EnvironmentController> {
   // Panels the level flow shows and hides.
   GameObject* Fail_Panel = nullptr;
   GameObject* ChangeEnvironment_Panel = nullptr;
-  // Coins awarded for the level just won.
-  int winAmountOfCoins = 0;
 
   // The two panels on this object, found at creation.
   ::unpark::EnvironmentStartPanel* EnvironmentStartPanel() const { return startPanel_; }
@@ -105,12 +103,6 @@ class EnvironmentController final : public ComponentOf<EnvironmentController> {
   void BlendToClear();
   void ShowStartPanel();
 
-  // The surroundings of the theme in use, by side.
-  void DisableTop();
-  void DisableAll();
-  void EnableBottomLeftAndRight();
-  void EnableTop();
-
   // Shows or hides the four surroundings of a theme; an index outside any list is ignored.
   void ActivateEnvironment(int index);
   void DeactivateEnvironment(int index);
@@ -142,7 +134,6 @@ class EnvironmentController final : public ComponentOf<EnvironmentController> {
   void SetTiling(Vec2Int size);
   void SetBlendCoef(float value);
   void SetRoadColliders(bool enabled);
-  void SetSurroundingActive(const std::vector<Transform*>& side, bool active);
   void SetThemeActive(int index, bool active);
   void ShowTheme(int theme);
   void StepToNextTheme();

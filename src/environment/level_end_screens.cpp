@@ -3,7 +3,7 @@
 #include "environment/environment_controller.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
-#include "input/input_gate.h"
+#include "input/ui_touch_handler.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
@@ -36,21 +36,20 @@ void LevelEndScreens::ShowWinPanel(const Level& level, int amountOfCoins) {
   ++show_win_count_;
   last_win_level_ = &level;
   // The win panel's button opens input again once it has appeared.
-  InputGate::Enabled = false;
+  UITouchHandler::SetEnabled(false);
   if (field_) {
-    field_->winAmountOfCoins = amountOfCoins;
     if (EnvironmentWinPanel* panel = field_->EnvironmentWinPanel()) panel->Show(level);
   }
   Level_Reward_Text = std::to_string(amountOfCoins);
 }
 
-void LevelEndScreens::CollectCoins() {
+void LevelEndScreens::CollectCoins(int amountOfCoins) {
   ++collect_count_;
   SetShown(Complete_Panel, false);
   if (!field_) return;
   field_->StartRoutine(field_->Active_RoadCollider());
   field_->Cube_Pos();
-  GameController::CollectCoins(field_->winAmountOfCoins);
+  GameController::CollectCoins(amountOfCoins);
 }
 
 void LevelEndScreens::BackToMainMenu_Panel() {

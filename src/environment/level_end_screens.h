@@ -6,7 +6,7 @@
 //
 // For now it does the plain steps and records the rest: the bonus-menu unlock and the
 // change-of-scenery offer of the hand-over come with the panels themselves. The coin
-// reward of the level just won is the field's `winAmountOfCoins`.
+// reward of the level just won comes with each call; the screens keep none of it.
 
 #include <string>
 
@@ -36,11 +36,11 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   std::string Level_Reward_Text;
   std::string Total_Reward_Text;
 
-  // Input closes, the field keeps the reward, the win panel comes up for `level`.
+  // Input closes, the win panel comes up for `level` with its reward.
   void ShowWinPanel(const Level& level, int amountOfCoins);
   // The hand-over to the next level: the complete panel goes, the roads open a second
   // later, the waypoint markers move to the new level number, the reward is tallied.
-  void CollectCoins();
+  void CollectCoins(int amountOfCoins);
   // Back to the main menu: the roads close, the fail panel goes, the menu panel shows.
   void BackToMainMenu_Panel();
 

@@ -24,11 +24,6 @@ void EnvironmentStartPanel::ShowStartPanel() {
   ++show_count_;
 }
 
-void EnvironmentStartPanel::FadeOut(float blendDuration) {
-  if (!startCanvasGroup) return;
-  scene().tweens().Fade(*startCanvasGroup, 0.0f, blendDuration).SetEase(Ease::Linear);
-}
-
 void EnvironmentStartPanel::RemapReferences(const CloneMap& map) {
   map.Remap(startCanvasGroup);
 }

@@ -24,8 +24,6 @@ class EnvironmentStartPanel final : public ComponentOf<EnvironmentStartPanel> {
   // Takes over another instance's panel state (the alpha of its canvas group).
   void Init(const EnvironmentStartPanel& other);
   void ShowStartPanel();
-  // Fades the canvas group to alpha 0 over `blendDuration` seconds.
-  void FadeOut(float blendDuration);
 
   void RemapReferences(const CloneMap& map) override;
 

@@ -8,11 +8,13 @@ namespace unpark {
 
 void EnvironmentWinPanel::Show(const Level& level) {
   ++show_count_;
+  shown_ = true;
   last_show_size_ = level.Size();
 }
 
 void EnvironmentWinPanel::HideWinCanvas() {
   ++hide_count_;
+  shown_ = false;
 }
 
 void EnvironmentWinPanel::Init(const EnvironmentWinPanel& other) {

@@ -26,12 +26,15 @@ class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
 
   void RemapReferences(const CloneMap& map) override;
 
+  // Whether the panel is up over the field.
+  bool IsShown() const { return shown_; }
   int ShowCount() const { return show_count_; }
   Vec2Int LastShowSize() const { return last_show_size_; }
   int HideCount() const { return hide_count_; }
   int CopyCount() const { return copy_count_; }
 
  private:
+  bool shown_ = false;
   int show_count_ = 0;
   Vec2Int last_show_size_{0, 0};
   int hide_count_ = 0;

@@ -11,6 +11,7 @@
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
+#include "environment/win_panel.h"
 #include "flow/game_settings_prefs.h"
 #include "flow/raw_pref_keys.h"
 #include "level/level_assets.h"
@@ -58,6 +59,7 @@ void HideTriesText() {
 
 void GameController::Awake() {
   instance = this;
+  if (!GameSettingsPrefs::Of(scene())) GameSettingsPrefs::AddTo(scene());
 }
 
 void GameController::OnDestroy() {
@@ -68,12 +70,12 @@ void GameController::OnDestroy() {
   return instance ? instance->eventSystem_ : nullptr;
 }
 
-PreferenceStore& GameController::RawPrefs() {
-  return rawPrefs_ ? *rawPrefs_ : GameSettingsPrefs::Store();
+PreferenceStore* GameController::RawPrefs() {
+  return GameSettingsPrefs::Store();
 }
 
-void GameController::SetRawPrefs(PreferenceStore* store) {
-  rawPrefs_ = store;
+std::optional<LevelResult> GameController::LastWin() {
+  return instance ? instance->lastWin_ : std::nullopt;
 }
 
 const LevelAssets& GameController::Assets() {
@@ -154,15 +156,6 @@ void GameController::SetHammer_Counter_Id(int value) {
   P::Set(P::HAMMER_COUNTER_ID_KEY, value);
 }
 
-void GameController::ResetFlags() {
-  startStage = false;
-  winStage = false;
-  TurnsAfterRewardVideo = 0;
-  After33Levels = false;
-  DummyText = false;
-  beforeLastWin_.reset();
-}
-
 bool GameController::IsBonusStage(int levelNumber) {
   return levelNumber == 10 || levelNumber == 21 || levelNumber == kLastLevelNumber;
 }
@@ -175,6 +168,7 @@ void GameController::SetLevelNumbers(int current, int actual) {
 // ---- Start-up and level start ----
 
 void GameController::Start() {
+  CreditRewardLeftUnpaid();
   UnlockBonus_Levels = scene().FindObjectOfType<UnlockBonusLevels>(true);
   TurnsAfterRewardVideo = 5;
   LevelPoolHandler::InitPools();
@@ -184,7 +178,7 @@ void GameController::Start() {
   RenderSettings::Of(scene()).SetVSyncCount(1);
 }
 
-void GameController::ChooseActualLevelId() {
+void GameController::ChooseActualLevelId(int avoid) {
   const int count = LevelDatabase().LevelsCount();
   const int current = CurrentLevelId();
   if (current >= 0 && current < count) {
@@ -199,9 +193,8 @@ void GameController::ChooseActualLevelId() {
     SetActualLevelId(0);
     return;
   }
-  const int old = ActualLevelId();
-  int next = old;
-  while (next == old) next = Random::Range(0, count);
+  int next = avoid;
+  while (next == avoid) next = Random::Range(0, count);
   SetActualLevelId(next);
 }
 
@@ -212,15 +205,22 @@ const Level* GameController::LevelToStart(int levelId) {
                     " cannot be shown");
     return nullptr;
   }
-  ChooseActualLevelId();
+  ChooseActualLevelId(ActualLevelId());
   Debug::LogError("[GameController]: No level " + Text(levelId) + " in the level database; level " +
                   Text(ActualLevelId()) + " is played instead");
   return LevelDatabase().GetLevel(ActualLevelId());
 }
 
+void GameController::LeaveWinState() {
+  if (instance) instance->winStage = false;
+  EnvironmentController* field = LevelController::Environment();
+  if (field && field->EnvironmentWinPanel()) field->EnvironmentWinPanel()->HideWinCanvas();
+}
+
 void GameController::StartLevel(int levelId, bool withLogo) {
   const Level* level = LevelToStart(levelId);
   if (!level) return;
+  LeaveWinState();
   if (withLogo) {
     LevelController::InitLevelWithLogo(*level);
   } else {
@@ -243,7 +243,8 @@ void GameController::StartGame() {
     }
     if (NumberOfTries::Instance) NumberOfTries::Instance->TriesFunctionality();
   }
-  startStage = false;
+  if (instance) instance->startStage = false;
+  LeaveWinState();
   LevelController::LoadObstaclesAndCars();
   UIController::SetSkipButtonVisibility(true);
   if (const Level* level = LevelController::CurrentLevel()) {
@@ -256,7 +257,7 @@ void GameController::StartLevelWithTransition(int levelId) {
   if (!level) return;
   LevelController::InitLevelWithTransition(*level);
   UIController::SetLevel(CurrentLevelId());
-  winStage = false;
+  if (instance) instance->winStage = false;
 }
 
 // ---- Winning and moving on ----
@@ -268,14 +269,22 @@ void GameController::FinishLevel() {
   if (AnalyticsMediator::instance) {
     AnalyticsMediator::instance->LogGA_Event("TQ_Level_Complete", static_cast<float>(won));
   }
-  beforeLastWin_ = LevelNumbers{won, ActualLevelId()};
-  if (IsBonusStage(won)) {
+  beforeLastWin_ =
+      BeforeWin{won,       ActualLevelId(),
+                Id(),      After33Levels,
+                DummyText, RawPrefs() ? RawPrefs()->GetInt(RawPrefKeys::DUMMY_TEXT_KEY) : 0};
+  const int index = ActualLevelId();
+  const bool bonus = IsBonusStage(won);
+  if (bonus) {
     StartRoutine(Delay());
     SetId(Id() + 1);
   }
   SetLevelNumbers(won + 1, ActualLevelId() + 1);
   StartRoutine(Delay());
   if (CurrentLevelId() > kLastLevelNumber) WrapSequence();
+  // The reward is that of the level number reached.
+  lastWin_ = LevelResult{won, index, RewardFor(CurrentLevelId())};
+  SavePendingReward(lastWin_->reward * (bonus ? 2 : 1));
   if (EnvironmentController* field = LevelController::Environment()) field->Deactive_RoadCollider();
   Debug::Log("FINISH");
   winStage = true;
@@ -290,13 +299,14 @@ void GameController::WrapSequence() {
   Debug::Log("LevelController.Environment.currentEnvironmentIndex" +
              Text(field ? field->currentEnvironmentIndex : 0));
   StartWrappedLevelText();
-  After33Levels = true;
+  if (instance) instance->After33Levels = true;
   Debug::Log("000000");
 }
 
 void GameController::StartWrappedLevelText() {
-  DummyText = true;
-  RawPrefs().SetInt(RawPrefKeys::DUMMY_TEXT_KEY, kFirstWrappedLevelText);
+  if (instance) instance->DummyText = true;
+  if (PreferenceStore* raw = RawPrefs())
+    raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY, kFirstWrappedLevelText);
 }
 
 Routine GameController::Delay() {
@@ -308,9 +318,35 @@ Routine GameController::Delay() {
   }
 }
 
+int GameController::RewardFor(int levelNumber) {
+  const std::vector<int>& rewards = Assets().levelsReward.Level_Reward;
+  if (levelNumber < 0 || levelNumber >= static_cast<int>(rewards.size())) {
+    Debug::LogError("[LevelController]: No coin reward for level number " + Text(levelNumber) +
+                    "; the level pays 0 coins");
+    return 0;
+  }
+  return rewards[static_cast<std::size_t>(levelNumber)];
+}
+
 int GameController::WinAmountOfCoins() {
-  const EnvironmentController* field = LevelController::Environment();
-  return field ? field->winAmountOfCoins : 0;
+  const std::optional<LevelResult> won = LastWin();
+  return won ? won->reward : 0;
+}
+
+void GameController::SavePendingReward(int coins) {
+  PreferenceStore* raw = RawPrefs();
+  if (!raw) return;
+  raw->SetInt(RawPrefKeys::PENDING_REWARD_KEY,
+              raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) + coins);
+}
+
+void GameController::CreditRewardLeftUnpaid() {
+  PreferenceStore* raw = RawPrefs();
+  const int unpaid = raw ? raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) : 0;
+  if (unpaid <= 0) return;
+  SetTotal_CoinsCount(Total_CoinsCount() + unpaid);
+  raw->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
+  Debug::Log("[GameController]: Credited " + Text(unpaid) + " coins left unpaid by the last run");
 }
 
 void GameController::ShowTotalCoins() {
@@ -318,7 +354,17 @@ void GameController::ShowTotalCoins() {
 }
 
 void GameController::Single_Reward() {
-  SetTotal_CoinsCount(Total_CoinsCount() + WinAmountOfCoins());
+  const int reward = WinAmountOfCoins();
+  SetTotal_CoinsCount(Total_CoinsCount() + reward);
+  // Credited now, so no longer owed; written in the same frame as the balance.
+  if (PreferenceStore* raw = RawPrefs(); raw && raw->HasKey(RawPrefKeys::PENDING_REWARD_KEY)) {
+    const int owed = raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) - reward;
+    if (owed > 0) {
+      raw->SetInt(RawPrefKeys::PENDING_REWARD_KEY, owed);
+    } else {
+      raw->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
+    }
+  }
   ShowTotalCoins();
 }
 
@@ -345,14 +391,16 @@ void GameController::NextLevel(bool withTransition) {
       kCarsListDelay, [this] { CollectCars(); }, true, &gameObject());
   if (screens) {
     if (screens->Complete_Panel) screens->Complete_Panel->SetActive(false);
-    screens->CollectCoins();
+    screens->CollectCoins(WinAmountOfCoins());
   }
   CalculateNextLevel(withTransition);
 }
 
 void GameController::CollectCars() {
-  LevelController::Cars = scene().FindAllWithTag(kPlayerTag);
-  for (GameObject* car : LevelController::Cars) {
+  LevelController* level = LevelController::instance;
+  if (!level) return;
+  level->Cars = scene().FindAllWithTag(kPlayerTag);
+  for (GameObject* car : level->Cars) {
     if (auto* movable = car->GetComponent<MovableController>()) movable->IsOn = true;
   }
 }
@@ -363,7 +411,9 @@ Routine GameController::Delay_In_Text() {
 }
 
 void GameController::CalculateNextLevel(bool withTransition) {
-  ChooseActualLevelId();
+  // The level just played never comes again at once.
+  const std::optional<LevelResult> won = LastWin();
+  ChooseActualLevelId(won ? won->databaseIndex : ActualLevelId());
   const int current = CurrentLevelId();
   if (current == 0) return;
   if (IsBonusStage(current)) {
@@ -400,25 +450,28 @@ void GameController::Skip_Finish() {
 }
 
 void GameController::ReplayLevel() {
-  if (!LevelController::isReplaying) LevelController::ReplayLevel();
+  if (!LevelController::isReplaying()) LevelController::ReplayLevel();
 }
 
 void GameController::StepBackForReplay() {
-  if (beforeLastWin_) {
-    SetLevelNumbers(beforeLastWin_->current, beforeLastWin_->actual);
+  if (!instance) return;
+  if (const std::optional<BeforeWin> before = instance->beforeLastWin_) {
+    SetLevelNumbers(before->current, before->actual);
+    SetId(before->id);
+    instance->After33Levels = before->after33Levels;
+    instance->DummyText = before->dummyText;
+    if (PreferenceStore* raw = RawPrefs()) {
+      raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY, before->dummyTextKey);
+    }
   } else {
     SetLevelNumbers(std::max(0, CurrentLevelId() - 1), std::max(0, ActualLevelId() - 1));
+    instance->After33Levels = false;
   }
-  beforeLastWin_.reset();
-  After33Levels = false;
+  instance->beforeLastWin_.reset();
 }
 
 void GameController::CollectCoins(int amount) {
   SetCoinsCount(CoinsCount() + amount);
-}
-
-void GameController::SpendCoins(int amount) {
-  SetCoinsCount(CoinsCount() - amount);
 }
 
 // ---- Development jumps ----
@@ -447,8 +500,9 @@ void GameController::FirstLevel() {
 }
 
 bool GameController::ExtraInterstitialCondition() {
-  Debug::Log(Text(TurnsAfterRewardVideo));
-  if (TurnsAfterRewardVideo > kInterstitialTurns) return true;
+  const int turns = instance ? instance->TurnsAfterRewardVideo : 0;
+  Debug::Log(Text(turns));
+  if (turns > kInterstitialTurns) return true;
   Debug::Log("[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4");
   return false;
 }

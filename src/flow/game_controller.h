@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "level/level_result.h"
 #include "platform/scene/component.h"
 
 namespace unpark {
@@ -45,16 +46,16 @@ class GameController final : public ComponentOf<GameController> {
   static ::unpark::EventSystem* EventSystem();
   void SetEventSystem(::unpark::EventSystem* eventSystem) { eventSystem_ = eventSystem; }
   // The preference store of the plain integer keys ("DummyText" and the like): the store
-  // the settings are bound to, unless a test sets another one.
-  static PreferenceStore& RawPrefs();
-  static void SetRawPrefs(PreferenceStore* store);
+  // of the settings in play, or null when none are.
+  static PreferenceStore* RawPrefs();
 
   // The bonus-level menu, looked up when the scene starts.
   UnlockBonusLevels* UnlockBonus_Levels = nullptr;
 
+  // A scene without settings of its own gets them in memory only.
   void Awake() override;
-  // Start-up: the pools are made and the saved level is shown, empty, behind the start
-  // screen.
+  // Start-up: a reward left unpaid by the last run is credited, the pools are made and the
+  // saved level is shown, empty, behind the start screen.
   void Start() override;
   void OnDestroy() override;
 
@@ -86,18 +87,19 @@ class GameController final : public ComponentOf<GameController> {
   static void SetHammer_Counter_Id(int value);
 
   // True from start-up until play first begins.
-  static bool StartStage() { return startStage; }
-  // True from a win until a level is started with the transition.
-  static bool WinStage() { return winStage; }
+  static bool StartStage() { return instance && instance->startStage; }
+  // True from a win until the next level starts.
+  static bool WinStage() { return instance && instance->winStage; }
+  // The last level won in this run: its number and database index as played, and the
+  // coins it pays. The flow, the win screen and the coin tally all read this one value.
+  static std::optional<LevelResult> LastWin();
 
-  static inline int TurnsAfterRewardVideo = 0;
+  // Game state of this run, not saved.
+  int TurnsAfterRewardVideo = 0;
   // Set when the sequence wraps after its last level; the next level step consumes it.
-  static inline bool After33Levels = false;
+  bool After33Levels = false;
   // Set when the sequence wraps; the level text then shows the "DummyText" number.
-  static inline bool DummyText = false;
-
-  // Puts every flag back to its value at launch.
-  static void ResetFlags();
+  bool DummyText = false;
 
   static bool IsBonusStage(int levelNumber);
 
@@ -126,7 +128,6 @@ class GameController final : public ComponentOf<GameController> {
   // Skips the current level once a rewarded advert raised the skip flag; a skip past the
   // last level wraps like a win, and play begins at once.
   void Skip_Finish();
-  void SkipLevel() { Skip_Finish(); }
   static void ReplayLevel();
   // For the restart button of the win screen: undoes the last win's advance of both level
   // numbers (after a wrap: back to the last level and the index it was played from) and
@@ -134,7 +135,6 @@ class GameController final : public ComponentOf<GameController> {
   // Without a win to undo, both numbers step back by one, never below 0.
   static void StepBackForReplay();
   static void CollectCoins(int amount);
-  static void SpendCoins(int amount);
   // Development jumps: the field is cleared, then the previous or first level is shown.
   static void PrevLevelDev();
   static void FirstLevelDev();
@@ -142,9 +142,14 @@ class GameController final : public ComponentOf<GameController> {
   static bool ExtraInterstitialCondition();
 
  private:
-  struct LevelNumbers {
+  // What a win changes and a restart of the level just won puts back.
+  struct BeforeWin {
     int current = 0;
     int actual = 0;
+    int id = 0;
+    bool after33Levels = false;
+    bool dummyText = false;
+    int dummyTextKey = 0;
   };
 
   // The reward routine.
@@ -153,23 +158,32 @@ class GameController final : public ComponentOf<GameController> {
   Routine Delay_In_Text();
   static void PreviousLevel();
   static void FirstLevel();
-  // The level number's own level when the database has it, else another one at random.
-  static void ChooseActualLevelId();
+  // The level number's own level when the database has it, else another one at random,
+  // never `avoid` while there is another to pick.
+  static void ChooseActualLevelId(int avoid);
   static const Level* LevelToStart(int levelId);
   static void WrapSequence();
   static void StartWrappedLevelText();
   static void SetLevelNumbers(int current, int actual);
+  // The coins level number `levelNumber` pays; 0, with an error line, when none is listed.
+  static int RewardFor(int levelNumber);
   static int WinAmountOfCoins();
   static void ShowTotalCoins();
+  // A level comes onto the field: whatever the last win left up goes.
+  static void LeaveWinState();
+  // The reward of a win is saved with the level numbers until it is credited, so a run
+  // that ends in between pays it at the next start.
+  static void SavePendingReward(int coins);
+  void CreditRewardLeftUnpaid();
   void CollectCars();
 
   const LevelAssets* assets_ = nullptr;
   ::unpark::EventSystem* eventSystem_ = nullptr;
-  static inline bool startStage = false;
-  static inline bool winStage = false;
-  // The level numbers as they were before the last win.
-  static inline std::optional<LevelNumbers> beforeLastWin_;
-  static inline PreferenceStore* rawPrefs_ = nullptr;
+  bool startStage = false;
+  bool winStage = false;
+  std::optional<LevelResult> lastWin_;
+  // The state as it was before the last win, while the win can still be restarted.
+  std::optional<BeforeWin> beforeLastWin_;
 };
 
 }  // namespace unpark

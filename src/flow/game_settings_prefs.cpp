@@ -10,52 +10,41 @@
 #include "platform/log/debug_log.h"
 #include "platform/prefs/preference_map.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/scene.h"
 
 namespace unpark {
 namespace {
 
 constexpr std::string_view kUnknownKey = "[GameSettings]: Unknown setting key!";
 
-struct Setting {
-  std::string name;
+// The settings in play: the store made last, until it goes. Only a door, never the state.
+GameSettingsPrefs* in_play = nullptr;
+
+struct Default {
+  std::string_view name;
   SettingValue value;
 };
 
 // In the order the settings are created and loaded.
-std::vector<Setting> Defaults() {
-  using P = GameSettingsPrefs;
-  return {
-      {std::string(P::CURRENT_LEVEL_ID_KEY), 0},
-      {std::string(P::CURRENT_BONUS_LEVEL_ID_KEY), 0},
-      {std::string(P::RESET_BONUS_LEVEL_ID_KEY), 0},
-      {std::string(P::TOTAL_COINS_COUNT_ID_KEY), 0},
-      {std::string(P::ACTUAL_LEVEL_ID_KEY), 0},
-      {std::string(P::COINS_COUNT_ID_KEY), 0},
-      {std::string(P::PARTICLE_PREF_ID_KEY), 0},
-      {std::string(P::KEYS_COUNT_ID_KEY), 0},
-      {std::string(P::HURDLE_COUNTER_ID_KEY), 0},
-      {std::string(P::HAMMER_COUNTER_ID_KEY), 0},
-      {std::string(P::LAST_KEY_PICKUP_LEVEL_ID_KEY), 0},
-      {std::string(P::VOLUME_KEY), 1.0f},
-      {std::string(P::VIBRATION_KEY), true},
-  };
-}
-
-struct State {
-  PreferenceMap own_store;
-  PreferenceStore* store = &own_store;
-  std::vector<Setting> settings;
-  bool initialised = false;
+constexpr Default kDefaults[] = {
+    {GameSettingsPrefs::CURRENT_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::CURRENT_BONUS_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::RESET_BONUS_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::TOTAL_COINS_COUNT_ID_KEY, 0},
+    {GameSettingsPrefs::ACTUAL_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::COINS_COUNT_ID_KEY, 0},
+    {GameSettingsPrefs::PARTICLE_PREF_ID_KEY, 0},
+    {GameSettingsPrefs::KEYS_COUNT_ID_KEY, 0},
+    {GameSettingsPrefs::HURDLE_COUNTER_ID_KEY, 0},
+    {GameSettingsPrefs::HAMMER_COUNTER_ID_KEY, 0},
+    {GameSettingsPrefs::LAST_KEY_PICKUP_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::VOLUME_KEY, 1.0f},
+    {GameSettingsPrefs::VIBRATION_KEY, true},
 };
 
-State& TheState() {
-  static State state;
-  return state;
-}
-
-Setting* Find(std::string_view key) {
-  for (Setting& setting : TheState().settings) {
-    if (setting.name == key) return &setting;
+const SettingValue* DefaultOf(std::string_view key) {
+  for (const Default& setting : kDefaults) {
+    if (setting.name == key) return &setting.value;
   }
   return nullptr;
 }
@@ -103,9 +92,50 @@ std::string GameSettingsPrefs::ToText(const SettingValue& value) {
   return std::string(first, result.ec == std::errc() ? result.ptr : first);
 }
 
-SettingValue GameSettingsPrefs::Load(std::string_view name, const SettingValue& fallback) {
-  const std::string text =
-      TheState().store->GetString(std::string(PREFS_PREFIX) + std::string(name));
+GameSettingsPrefs::GameSettingsPrefs(PreferenceStore& store) : store_(&store) {
+  Initialise();
+  in_play = this;
+}
+
+GameSettingsPrefs::GameSettingsPrefs()
+    : own_store_(std::make_unique<PreferenceMap>()), store_(own_store_.get()) {
+  Initialise();
+  in_play = this;
+}
+
+GameSettingsPrefs::~GameSettingsPrefs() {
+  if (in_play == this) in_play = nullptr;
+}
+
+GameSettingsPrefs& GameSettingsPrefs::AddTo(Scene& scene, PreferenceStore& store) {
+  return scene.AddService(std::make_unique<GameSettingsPrefs>(store));
+}
+
+GameSettingsPrefs& GameSettingsPrefs::AddTo(Scene& scene) {
+  return scene.AddService(std::make_unique<GameSettingsPrefs>());
+}
+
+GameSettingsPrefs* GameSettingsPrefs::Of(const Scene& scene) {
+  return scene.FindService<GameSettingsPrefs>();
+}
+
+GameSettingsPrefs* GameSettingsPrefs::InPlay() {
+  return in_play;
+}
+
+PreferenceStore* GameSettingsPrefs::Store() {
+  return in_play ? in_play->store_ : nullptr;
+}
+
+GameSettingsPrefs::Setting* GameSettingsPrefs::Find(std::string_view key) {
+  for (Setting& setting : settings_) {
+    if (setting.name == key) return &setting;
+  }
+  return nullptr;
+}
+
+SettingValue GameSettingsPrefs::Load(std::string_view name, const SettingValue& fallback) const {
+  const std::string text = store_->GetString(std::string(PREFS_PREFIX) + std::string(name));
   if (text.empty()) return fallback;
   if (std::optional<SettingValue> value = Parse(text, fallback)) return *value;
   // The stored text stays as it is until the setting is next written.
@@ -115,26 +145,28 @@ SettingValue GameSettingsPrefs::Load(std::string_view name, const SettingValue& 
 }
 
 void GameSettingsPrefs::Initialise() {
-  State& state = TheState();
-  state.settings = Defaults();
-  std::vector<std::string> names;
-  for (const Setting& setting : state.settings) names.push_back(setting.name);
-  for (const std::string& name : names) {
-    Setting* setting = Find(name);
-    setting->value = Load(name, setting->value);
-  }
-  state.initialised = true;
+  settings_.clear();
+  for (const Default& setting : kDefaults)
+    settings_.push_back({std::string(setting.name), setting.value});
+  for (Setting& setting : settings_) setting.value = Load(setting.name, setting.value);
 }
 
 template <SettingType T>
 T GameSettingsPrefs::Get(std::string_view key) {
-  if (!TheState().initialised) Initialise();
-  const Setting* setting = Find(key);
-  if (!setting) {
+  GameSettingsPrefs* settings = InPlay();
+  const SettingValue* value = nullptr;
+  if (settings) {
+    const Setting* setting = settings->Find(key);
+    value = setting ? &setting->value : nullptr;
+  } else {
+    // Nothing in play yet: every setting reads as its default.
+    value = DefaultOf(key);
+  }
+  if (!value) {
     Debug::LogError(kUnknownKey);
     return T{};
   }
-  if (const T* value = std::get_if<T>(&setting->value)) return *value;
+  if (const T* typed = std::get_if<T>(value)) return *typed;
   LogWrongType(key);
   return T{};
 }
@@ -144,8 +176,13 @@ template float GameSettingsPrefs::Get<float>(std::string_view key);
 template bool GameSettingsPrefs::Get<bool>(std::string_view key);
 
 void GameSettingsPrefs::Set(std::string_view key, SettingValue value) {
-  if (!TheState().initialised) Initialise();
-  Setting* setting = Find(key);
+  GameSettingsPrefs* settings = InPlay();
+  if (!settings) {
+    Debug::LogError("[GameSettings]: No settings in play; setting \"" + std::string(key) +
+                    "\" is not kept!");
+    return;
+  }
+  Setting* setting = settings->Find(key);
   if (!setting) {
     Debug::LogError(kUnknownKey);
     return;
@@ -155,23 +192,7 @@ void GameSettingsPrefs::Set(std::string_view key, SettingValue value) {
     return;
   }
   setting->value = value;
-  TheState().store->SetString(std::string(PREFS_PREFIX) + setting->name, ToText(value));
-}
-
-void GameSettingsPrefs::Bind(PreferenceStore& store) {
-  TheState().store = &store;
-  Initialise();
-}
-
-PreferenceStore& GameSettingsPrefs::Store() {
-  return *TheState().store;
-}
-
-void GameSettingsPrefs::Unbind() {
-  State& state = TheState();
-  state.own_store.Clear();
-  state.store = &state.own_store;
-  state.initialised = false;
+  settings->store_->SetString(std::string(PREFS_PREFIX) + setting->name, ToText(value));
 }
 
 }  // namespace unpark

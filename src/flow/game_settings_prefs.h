@@ -5,17 +5,23 @@
 // (as text, under "settings_" + name) on every change. It never flushes the preference
 // store; saving is the preference store's business.
 //
-// Process-wide and static. Until a preference store is bound, an internal memory store
-// serves, so the settings always work, even if nothing is saved.
+// One settings store belongs to each game scene (a scene service, `AddTo`); the static
+// `Get` and `Set` reach the store of the scene in play, the one made last. When it goes,
+// nothing of it stays behind. With no store in play, `Get` gives each setting's default
+// and `Set` keeps nothing (with an error line).
 
 #include <concepts>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace unpark {
 
+class PreferenceMap;
 class PreferenceStore;
+class Scene;
 
 // A setting's value; its alternative is the setting's type.
 using SettingValue = std::variant<int, float, bool>;
@@ -52,23 +58,43 @@ class GameSettingsPrefs {
   // changes nothing.
   static void Set(std::string_view key, SettingValue value);
 
-  // Uses `store` from now on: every setting goes back to its default, then takes the
-  // value stored for it. The store must outlive the binding.
-  static void Bind(PreferenceStore& store);
-  // Goes back to a fresh internal memory store; every setting has its default again.
-  static void Unbind();
-  // The preference store in use; the few raw integer keys live in it too.
-  static PreferenceStore& Store();
+  // Loads every setting from `store`, which must outlive these settings, and puts them
+  // in play. Without a store the settings live in memory only, for as long as they do.
+  explicit GameSettingsPrefs(PreferenceStore& store);
+  GameSettingsPrefs();
+  ~GameSettingsPrefs();
+  GameSettingsPrefs(const GameSettingsPrefs&) = delete;
+  GameSettingsPrefs& operator=(const GameSettingsPrefs&) = delete;
+
+  // The settings of `scene`, a scene service over `store` (or memory only); and finds them.
+  static GameSettingsPrefs& AddTo(Scene& scene, PreferenceStore& store);
+  static GameSettingsPrefs& AddTo(Scene& scene);
+  static GameSettingsPrefs* Of(const Scene& scene);
+
+  // The preference store of the settings in play (the few raw integer keys live there
+  // too), or null when none are.
+  static PreferenceStore* Store();
 
   // The text a value is stored as: a decimal integer, the shortest decimal float that
   // reads back to the same float, or "True"/"False". Never depends on the locale.
   static std::string ToText(const SettingValue& value);
 
  private:
+  struct Setting {
+    std::string name;
+    SettingValue value;
+  };
+
+  static GameSettingsPrefs* InPlay();
+  Setting* Find(std::string_view key);
   // The stored value of setting `name`, converted to the type of `fallback`; `fallback`
   // when nothing (or an empty text) is stored, or when the text does not convert.
-  static SettingValue Load(std::string_view name, const SettingValue& fallback);
-  static void Initialise();
+  SettingValue Load(std::string_view name, const SettingValue& fallback) const;
+  void Initialise();
+
+  std::unique_ptr<PreferenceMap> own_store_;
+  PreferenceStore* store_ = nullptr;
+  std::vector<Setting> settings_;
 };
 
 }  // namespace unpark

@@ -13,6 +13,9 @@ inline constexpr std::string_view FIRST_TIME_KEY = "FirstTime";
 inline constexpr std::string_view DUMMY_TEXT_KEY = "DummyText";
 // The unlocked entries of the bonus-level menu.
 inline constexpr std::string_view UNLOCKED_BONUS_LEVELS_KEY = "Unlocked_Bonus_Levels";
+// The coins of a win not credited yet; a run that ends before the credit pays them at the
+// next start.
+inline constexpr std::string_view PENDING_REWARD_KEY = "PendingReward";
 // 1 once the first-start analytics event has been sent.
 inline constexpr std::string_view GAME_START_ONE_TIME_KEY = "GameStartOneTime";
 

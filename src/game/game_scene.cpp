@@ -21,7 +21,6 @@
 #include "flow/game_settings_prefs.h"
 #include "game/component_factory.h"
 #include "game/template_builder.h"
-#include "input/input_gate.h"
 #include "input/tutorial_controller.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
@@ -30,6 +29,7 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/prefs/data_directory.h"
@@ -121,11 +121,8 @@ Vec2Int KindSize(const MovableController& car) {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
-  // Components still read and write progress while they are torn down.
+  // Components still read and write progress while they are torn down, before the store.
   scene_.reset();
-  if (!bound_) return;
-  GameController::SetRawPrefs(nullptr);
-  GameSettingsPrefs::Unbind();
 }
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
@@ -179,6 +176,8 @@ void GameScene::AddServices() {
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
   events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
   scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
+  // No sound output yet: the player keeps what the game asks of it.
+  RecordingSoundPlayer::AddTo(scene);
 }
 
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
@@ -214,18 +213,24 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
     game.prefs_ = &store;
     game.scene_->AddService<PreferenceCommitSystem>(
         std::make_unique<PreferenceCommitSystem>(store));
-    GameSettingsPrefs::Bind(store);
-    GameController::SetRawPrefs(&store);
-    game.bound_ = true;
-    // A new scene is a new launch: the in-memory flags start over.
-    GameController::ResetFlags();
-    CameraController::onStartupZoomFinished = game.startupZoomFinished_;
+    GameSettingsPrefs::AddTo(*game.scene_, store);
+    game.BindStartupZoom();
     game.scene_->Start();
   } catch (const std::exception& exception) {
     build.errors.push_back(
         {"", "", std::string("the scene could not be started: ") + exception.what()});
     build.scene.reset();
   }
+}
+
+// The zoom's end shows the start panel, and opens input, only over the start screen: play
+// pressed during the zoom has closed input until its own bounce-in is done.
+void GameScene::BindStartupZoom() {
+  auto* camera = scene_->FindObjectOfType<CameraController>(true);
+  if (!camera) return;
+  camera->onStartupZoomFinished = [then = startupZoomFinished_] {
+    if (then && GameController::StartStage()) then();
+  };
 }
 
 // ---- Driving the game ----
@@ -333,7 +338,7 @@ bool GameScene::LevelWonOrIdle() const {
 }
 
 bool GameScene::InputEnabled() const {
-  return InputGate::Enabled;
+  return UITouchHandler::Enabled();
 }
 
 std::string GameScene::StateJson() const {
@@ -356,7 +361,7 @@ std::string GameScene::StateJson() const {
                    {"coins", GameController::Total_CoinsCount()},
                    {"winStage", GameController::WinStage()},
                    {"startStage", GameController::StartStage()},
-                   {"inputEnabled", InputGate::Enabled},
+                   {"inputEnabled", UITouchHandler::Enabled()},
                    {"levelSize", {size.x, size.y}},
                    {"cars", cars}};
   return state.dump();

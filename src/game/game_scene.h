@@ -13,8 +13,10 @@
 // the script-host operations, the way a finger would: buttons by name, pointer events at
 // screen points.
 //
-// The settings store and the game's front doors are process-wide, so one game scene lives
-// at a time.
+// Everything the game knows lives in the scene (the settings store over the preference
+// store among its services), so a scene built after another one was destroyed starts
+// from the saved progress alone. The game's static front doors reach the scene made
+// last: one game scene plays at a time.
 
 #include <filesystem>
 #include <functional>
@@ -99,6 +101,7 @@ class GameScene final : public ScriptHost {
   void AddServices();
   void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
+  void BindStartupZoom();
 
   // Declared first, so they outlive the scene whose components read them.
   std::unique_ptr<LevelAssets> assets_;
@@ -108,7 +111,6 @@ class GameScene final : public ScriptHost {
   EventSystem* events_ = nullptr;
   EnvironmentController* field_ = nullptr;
   std::function<void()> startupZoomFinished_;
-  bool bound_ = false;
 };
 
 }  // namespace unpark

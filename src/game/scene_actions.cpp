@@ -7,7 +7,6 @@
 #include "ads/mediation_manager.h"
 #include "environment/environment_controller.h"
 #include "flow/game_controller.h"
-#include "input/input_gate.h"
 #include "input/ui_touch_handler.h"
 #include "level/level_controller.h"
 #include "platform/scene/game_object.h"
@@ -79,7 +78,7 @@ Action ShowStartPanel(OwnerRef) {
 }
 
 Action OpenInput(OwnerRef) {
-  return [] { InputGate::Enabled = true; };
+  return [] { UITouchHandler::SetEnabled(true); };
 }
 
 Action ClosePanel(OwnerRef owner) {

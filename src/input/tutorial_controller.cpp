@@ -7,9 +7,10 @@ namespace unpark {
 TutorialController* TutorialController::instance = nullptr;
 
 void TutorialController::Init(const Level* level) {
-  ++init_count_;
-  last_init_level_ = level;
-  active_ = false;
+  if (instance) {
+    instance->level_ = level;
+    instance->active_ = false;
+  }
   // Without a tutorial nothing limits which car may be pressed.
   LevelObjectsSpawner::ResetInteractables();
 }
@@ -19,20 +20,11 @@ bool TutorialController::Approve(Vec2 /*inputDelta*/) {
 }
 
 void TutorialController::NextStep() {
-  ++next_step_count_;
-}
-
-void TutorialController::ClearCalls() {
-  init_count_ = 0;
-  last_init_level_ = nullptr;
-  next_step_count_ = 0;
+  // No tutorial has steps yet.
 }
 
 void TutorialController::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  active_ = false;
-  last_init_level_ = nullptr;
+  if (instance == this) instance = nullptr;
 }
 
 }  // namespace unpark

@@ -10,7 +10,6 @@
 #include "environment/level_end_screens.h"
 #include "environment/scenery_prop.h"
 #include "flow/game_controller.h"
-#include "input/input_gate.h"
 #include "input/tutorial_controller.h"
 #include "level/level_controller.h"
 #include "platform/physics/box_collider.h"
@@ -46,16 +45,23 @@ void ReopenRoads() {
 
 }  // namespace
 
+UITouchHandler* UITouchHandler::instance = nullptr;
+
 bool UITouchHandler::Enabled() {
-  return InputGate::Enabled;
+  return instance && instance->enabled_;
 }
 
 void UITouchHandler::SetEnabled(bool enabled) {
-  InputGate::Enabled = enabled;
+  if (instance) instance->enabled_ = enabled;
 }
 
 void UITouchHandler::Awake() {
-  SetEnabled(false);
+  instance = this;
+  enabled_ = false;
+}
+
+void UITouchHandler::OnDestroy() {
+  if (instance == this) instance = nullptr;
 }
 
 void UITouchHandler::OnEnable() {
@@ -169,7 +175,9 @@ void UITouchHandler::OnPlayClick() {
   LevelController::DestroyLevel();
   GameController::StartLevel(GameController::ActualLevelId(), true);
   GameController::StartGame();
-  LevelController::Cars = scene().FindAllWithTag(kPlayerTag);
+  if (LevelController* level = LevelController::instance) {
+    level->Cars = scene().FindAllWithTag(kPlayerTag);
+  }
 }
 
 void UITouchHandler::OnClick_Restart() {

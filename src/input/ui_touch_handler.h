@@ -6,10 +6,11 @@
 // over a scenery prop taps it. With the win screen up, a press on one of its 3D buttons
 // activates the button instead. On a bonus stage every press on a car costs a move.
 //
-// Presses count only while the process-wide input switch is open; it opens and closes
-// with the level (see input/input_gate.h) and is closed when the handler is created. A
-// press already under way still yields its move after the switch closes, and releases
-// (scenery taps) never depend on it.
+// Presses count only while the input switch is open. The level flow closes it while a
+// level's objects appear and when a level ends, and opens it a second after the bounce-in
+// starts; the start panel and the win panel's button open it when they have appeared. It
+// is closed when the handler is created. A press already under way still yields its move
+// after the switch closes, and releases (scenery taps) never depend on it.
 
 #include "core/types.h"
 #include "input/drag_data.h"
@@ -27,7 +28,11 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // How far a press or a release reaches into the field, in world units.
   static constexpr float kFieldRayLength = 200.0f;
 
-  // The input switch, shared with the level flow.
+  // The scene's touch handler, while it lives.
+  static UITouchHandler* instance;
+
+  // The input switch of the scene's handler, shared with the level flow. Closed, and
+  // staying so, while the scene has no handler: then there is no input to let through.
   static bool Enabled();
   static void SetEnabled(bool enabled);
 
@@ -50,6 +55,7 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   // The object hit by a ray from the main camera through `screen`, or null.
@@ -63,6 +69,7 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   bool isMouseDown_ = false;
   DragData dragData_;
   bool isFlag_ = false;
+  bool enabled_ = false;
 };
 
 }  // namespace unpark

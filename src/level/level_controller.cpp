@@ -1,5 +1,6 @@
 #include "level/level_controller.h"
 
+#include <optional>
 #include <string>
 
 #include "environment/camera_controller.h"
@@ -7,17 +8,15 @@
 #include "environment/level_end_screens.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
-#include "input/input_gate.h"
 #include "input/tutorial_controller.h"
+#include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
-#include "level/levels_reward.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
-#include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
 
@@ -44,13 +43,13 @@ void LevelController::Awake() {
 }
 
 void LevelController::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  current_level_ = nullptr;
-  isReplaying = false;
-  coinsAmount = 0;
-  Cars.clear();
-  levelEnded_ = false;
+  if (instance == this) instance = nullptr;
+}
+
+void LevelController::SetCurrentLevel(const Level* level) {
+  if (!Ready("Setting the current level")) return;
+  instance->current_level_ = level;
+  instance->levelEnded_ = false;
 }
 
 void LevelController::RemapReferences(const CloneMap& map) {
@@ -69,8 +68,7 @@ bool LevelController::Ready(const char* operation) {
 }
 
 void LevelController::MakeCurrent(const Level& level) {
-  current_level_ = &level;
-  levelEnded_ = false;
+  SetCurrentLevel(&level);
 }
 
 void LevelController::InitLevelWithLogo(const Level& level) {
@@ -87,11 +85,17 @@ void LevelController::InitLevel(const Level& level) {
   LevelPoolHandler::ReturnMovablesToPool();
   LevelObjectsSpawner::SpawnObstacles(true);
   LevelObjectsSpawner::SpawnCars(true);
-  TutorialController::Init(current_level_);
+  TutorialController::Init(CurrentLevel());
+}
+
+void LevelController::ClearLeftCars() {
+  LevelObjectsSpawner::DisableMovables();
+  LevelPoolHandler::ReturnMovablesToPool();
 }
 
 void LevelController::InitLevelWithTransition(const Level& level) {
-  InputGate::Enabled = false;
+  UITouchHandler::SetEnabled(false);
+  ClearLeftCars();
   MakeCurrent(level);
   EnvironmentController* field = Environment();
   if (field && field->EnvironmentWinPanel()) field->EnvironmentWinPanel()->HideWinCanvas();
@@ -102,7 +106,7 @@ void LevelController::InitLevelWithTransition(const Level& level) {
 }
 
 void LevelController::LoadObstaclesAndCars() {
-  InputGate::Enabled = false;
+  UITouchHandler::SetEnabled(false);
   if (EnvironmentController* field = Environment()) field->FirstTap();
   BounceInThenOpenInput();
 }
@@ -115,25 +119,26 @@ void LevelController::BounceInThenOpenInput() {
   instance->scene().tweens().DelayedCall(
       kInputLockSeconds,
       [] {
-        InputGate::Enabled = true;
-        TutorialController::Init(current_level_);
+        UITouchHandler::SetEnabled(true);
+        TutorialController::Init(CurrentLevel());
       },
       false, &instance->gameObject());
 }
 
 void LevelController::ReplayLevel() {
-  if (isReplaying || !Ready("A replay")) return;
+  if (isReplaying() || !Ready("A replay")) return;
   instance->StartRoutine(instance->Replay());
 }
 
 Routine LevelController::Replay() {
   // Cleared however the routine ends, so a stopped replay never blocks the next one.
   struct ReplayFlag {
-    ReplayFlag() { isReplaying = true; }
-    ~ReplayFlag() { isReplaying = false; }
+    bool& replaying;
+    explicit ReplayFlag(bool& flag) : replaying(flag) { replaying = true; }
+    ~ReplayFlag() { replaying = false; }
     ReplayFlag(const ReplayFlag&) = delete;
     ReplayFlag& operator=(const ReplayFlag&) = delete;
-  } flag;
+  } flag(replaying_);
   co_await LevelObjectsSpawner::HideBounceCars();
   co_await LevelObjectsSpawner::SpawnBounceCars();
 }
@@ -146,39 +151,29 @@ void LevelController::DestroyLevel() {
 
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
-  if (!LevelObjectsSpawner::IsMovablesEmpty() || levelEnded_) return;
-  levelEnded_ = true;
+  if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
+  instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
   if (GameController::instance) GameController::instance->FinishLevel();
   FinishLevel();
 }
 
-int LevelController::RewardFor(int levelNumber) {
-  const NumberOfTries* tries = NumberOfTries::Instance;
-  const std::vector<int>* rewards = tries ? &tries->Levels_Reward().Level_Reward : nullptr;
-  if (!rewards || levelNumber < 0 || levelNumber >= static_cast<int>(rewards->size())) {
-    Debug::LogError("[LevelController]: No coin reward for level number " +
-                    std::to_string(levelNumber) + "; the level pays 0 coins");
-    return 0;
-  }
-  return (*rewards)[static_cast<std::size_t>(levelNumber)];
-}
-
 void LevelController::FinishLevel() {
-  InputGate::Enabled = false;
+  UITouchHandler::SetEnabled(false);
   if (Ready("The level end")) instance->StartRoutine(LevelObjectsSpawner::HideBounceObstacles());
   EnvironmentController* field = Environment();
   if (field) field->BlendToClear();
-  const int entry = RewardFor(GameController::CurrentLevelId());
-  coinsAmount = entry;
-  Debug::Log("Cash" + std::to_string(entry));
-  Debug::Log("Cash_000" + std::to_string(coinsAmount));
-  if (LevelEndScreens* screens = LevelEndScreens::Of(field); screens && current_level_) {
-    screens->ShowWinPanel(*current_level_, coinsAmount);
+  const std::optional<LevelResult> won = GameController::LastWin();
+  const int coins = won ? won->reward : 0;
+  Debug::Log("Cash" + std::to_string(coins));
+  Debug::Log("Cash_000" + std::to_string(coins));
+  const Level* level = CurrentLevel();
+  if (LevelEndScreens* screens = LevelEndScreens::Of(field); screens && level) {
+    screens->ShowWinPanel(*level, coins);
   }
   UIController::SetReplayButtonVisibility(false);
   UIController::SetSkipButtonVisibility(false);
-  if (current_level_) CameraController::ChangeAngleToMenuPosition(*current_level_);
+  if (level) CameraController::ChangeAngleToMenuPosition(*level);
 }
 
 Vec3 LevelController::GetFinishPosition(const Transform* road) {

@@ -6,9 +6,9 @@
 // it, notices when the last car has left and runs the level end, and tells a leaving car
 // whether another leaving car on its road is close.
 //
-// Process-wide state behind static operations; the scene's one component carries the
-// routines and delayed calls. A scene without a playing field (a headless one) skips the
-// field's steps.
+// The static operations reach the scene's one component, which holds the state and runs
+// the routines and delayed calls; without it they do nothing. A scene without a playing
+// field (a headless one) skips the field's steps.
 
 #include <vector>
 
@@ -33,21 +33,16 @@ class LevelController final : public ComponentOf<LevelController> {
   EnvironmentController* environment = nullptr;
 
   // True while a replay runs; a second replay request meanwhile is ignored.
-  static inline bool isReplaying = false;
-  // The coin reward of the level last won.
-  static inline int coinsAmount = 0;
+  static bool isReplaying() { return instance && instance->replaying_; }
   // Every car in the scene when the next level was asked for: the hammer's targets.
-  static inline std::vector<GameObject*> Cars;
+  std::vector<GameObject*> Cars;
 
   // The playing field, or null.
   static EnvironmentController* Environment();
   // The level on the field, or null before the first level is shown.
-  static const Level* CurrentLevel() { return current_level_; }
+  static const Level* CurrentLevel() { return instance ? instance->current_level_ : nullptr; }
   // Makes `level` current without touching the field. Tests and tools use it.
-  static void SetCurrentLevel(const Level* level) {
-    current_level_ = level;
-    levelEnded_ = false;
-  }
+  static void SetCurrentLevel(const Level* level);
 
   // Make `level` current and prepare the field. `level` must outlive its time on the field.
   // Behind the start screen: the field is laid out clear and every instance goes back
@@ -75,8 +70,7 @@ class LevelController final : public ComponentOf<LevelController> {
   // then the level end here. A level ends once, however often its last car is reported.
   static void MovableFinished(MovableController* car);
   // The level end: input closes, obstacles bounce out, the pattern clears, the win panel
-  // shows the reward of the level number reached, the camera turns to the menu framing.
-  // A level number without a reward pays 0, with an error line.
+  // shows the reward of the win, the camera turns to the menu framing.
   static void FinishLevel();
 
   // Where a car leaving along `road` disappears (the field's end point of that road).
@@ -95,12 +89,14 @@ class LevelController final : public ComponentOf<LevelController> {
   static void MakeCurrent(const Level& level);
   // Cars, then obstacles, bounce in side by side; input opens one second later.
   static void BounceInThenOpenInput();
-  static int RewardFor(int levelNumber);
+  // The cars of a level left behind go back to their pools, however it was left.
+  static void ClearLeftCars();
   Routine Replay();
 
-  static inline const Level* current_level_ = nullptr;
+  bool replaying_ = false;
+  const Level* current_level_ = nullptr;
   // Set by the level end, cleared when a level is made current.
-  static inline bool levelEnded_ = false;
+  bool levelEnded_ = false;
 };
 
 }  // namespace unpark

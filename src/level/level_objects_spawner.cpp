@@ -16,9 +16,6 @@
 namespace unpark {
 
 LevelObjectsSpawner* LevelObjectsSpawner::active_ = nullptr;
-std::vector<MovableController*> LevelObjectsSpawner::movables;
-std::vector<ObstacleController*> LevelObjectsSpawner::obstacles;
-std::unordered_map<MovableObjectData, State> LevelObjectsSpawner::savedMovables;
 
 namespace {
 
@@ -81,8 +78,18 @@ float LevelObjectsSpawner::StepWait(int count) {
   return 0.016f;
 }
 
+std::vector<MovableController*>* LevelObjectsSpawner::Movables() {
+  return active_ ? &active_->movables : nullptr;
+}
+
+std::vector<ObstacleController*>* LevelObjectsSpawner::Obstacles() {
+  return active_ ? &active_->obstacles : nullptr;
+}
+
 void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
-  obstacles.clear();
+  std::vector<ObstacleController*>* obstacles = Obstacles();
+  if (!obstacles) return;
+  obstacles->clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;
   for (int i = 0; i < level->ObstaclesCount(); ++i) {
@@ -93,12 +100,14 @@ void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
     obstacle->transform().SetLocalScale(axis::kOne);
     obstacle->Init(data);
     obstacle->transform().SetLocalScale(scaled ? axis::kOne : axis::kZero);
-    obstacles.push_back(obstacle);
+    obstacles->push_back(obstacle);
   }
 }
 
 void LevelObjectsSpawner::SpawnCars(bool scaled) {
-  movables.clear();
+  std::vector<MovableController*>* movables = Movables();
+  if (!movables) return;
+  movables->clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;
   const int level_number = GameController::CurrentLevelId();
@@ -122,7 +131,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
       ClearRoadProcess(*car);
       car->transform().SetLocalScale(scaled ? axis::kOne : axis::kZero);
     }
-    movables.push_back(car);
+    movables->push_back(car);
   }
 }
 
@@ -130,7 +139,8 @@ Routine LevelObjectsSpawner::SpawnBounceCars() {
   SpawnCars(false);
   const int count = MovablesCount();
   const float step = StepWait(count);
-  const std::vector<MovableController*> cars = movables;
+  const std::vector<MovableController*> cars =
+      Movables() ? *Movables() : std::vector<MovableController*>{};
   int i = 0;
   for (MovableController* car : cars) {
     BounceIn(car->transform());
@@ -147,7 +157,7 @@ Routine LevelObjectsSpawner::SpawnBounceObstacles() {
   const Level* level = LevelController::CurrentLevel();
   const int count = level ? level->ObstaclesCount() : 0;
   for (int i = 0; i < count && i < ObstaclesCount(); ++i) {
-    BounceIn(obstacles[static_cast<std::size_t>(i)]->transform());
+    BounceIn(GetObstacle(i)->transform());
     GameAudioController::PlayBounceSpawn(Pitch(i, count));
     co_await wait_seconds(step);
   }
@@ -156,7 +166,8 @@ Routine LevelObjectsSpawner::SpawnBounceObstacles() {
 Routine LevelObjectsSpawner::HideBounceCars() {
   const int count = MovablesCount();
   const float step = StepWait(count);
-  const std::vector<MovableController*> cars = movables;
+  const std::vector<MovableController*> cars =
+      Movables() ? *Movables() : std::vector<MovableController*>{};
   int i = 0;
   for (MovableController* car : cars) {
     TweenManager& tweens = car->scene().tweens();
@@ -172,13 +183,14 @@ Routine LevelObjectsSpawner::HideBounceCars() {
     co_await wait_seconds(step);
   }
   co_await wait_seconds(FinalWait(MovablesCount()));
-  movables.clear();
+  if (std::vector<MovableController*>* movables = Movables()) movables->clear();
 }
 
 Routine LevelObjectsSpawner::HideBounceObstacles() {
   const int count = ObstaclesCount();
   const float step = StepWait(count);
-  const std::vector<ObstacleController*> hidden = obstacles;
+  const std::vector<ObstacleController*> hidden =
+      Obstacles() ? *Obstacles() : std::vector<ObstacleController*>{};
   int i = 0;
   for (ObstacleController* obstacle : hidden) {
     TweenManager& tweens = obstacle->scene().tweens();
@@ -196,78 +208,76 @@ Routine LevelObjectsSpawner::HideBounceObstacles() {
     co_await wait_seconds(step);
   }
   co_await wait_seconds(FinalWait(ObstaclesCount()));
-  obstacles.clear();
+  if (std::vector<ObstacleController*>* obstacles = Obstacles()) obstacles->clear();
   LevelPoolHandler::ReturnObstaclesToPool();
 }
 
 void LevelObjectsSpawner::RemoveCar(MovableController* car) {
   if (!car) return;
-  std::erase(movables, car);
+  if (std::vector<MovableController*>* movables = Movables()) std::erase(*movables, car);
   car->Disable();
 }
 
 void LevelObjectsSpawner::DisableMovables() {
-  for (MovableController* car : movables) car->Disable();
+  if (!active_) return;
+  for (MovableController* car : active_->movables) car->Disable();
 }
 
 MovableController* LevelObjectsSpawner::GetCar(int index) {
   if (index < 0 || index >= MovablesCount()) return nullptr;
-  return movables[static_cast<std::size_t>(index)];
+  return active_->movables[static_cast<std::size_t>(index)];
 }
 
 int LevelObjectsSpawner::MovablesCount() {
-  return static_cast<int>(movables.size());
+  return active_ ? static_cast<int>(active_->movables.size()) : 0;
 }
 
 int LevelObjectsSpawner::ObstaclesCount() {
-  return static_cast<int>(obstacles.size());
+  return active_ ? static_cast<int>(active_->obstacles.size()) : 0;
 }
 
 ObstacleController* LevelObjectsSpawner::GetObstacle(int index) {
   if (index < 0 || index >= ObstaclesCount()) return nullptr;
-  return obstacles[static_cast<std::size_t>(index)];
+  return active_->obstacles[static_cast<std::size_t>(index)];
 }
 
 void LevelObjectsSpawner::SetInteractables(const MovableController* car) {
-  for (MovableController* live : movables) live->SetInteractable(live == car);
+  if (!active_) return;
+  for (MovableController* live : active_->movables) live->SetInteractable(live == car);
 }
 
 void LevelObjectsSpawner::ResetInteractables() {
-  for (MovableController* live : movables) live->SetInteractable(true);
+  if (!active_) return;
+  for (MovableController* live : active_->movables) live->SetInteractable(true);
 }
 
 void LevelObjectsSpawner::SaveCars() {
-  savedMovables.clear();
-  for (MovableController* car : movables) {
-    savedMovables.emplace(car->Data(), car->CreateState());
+  if (!active_) return;
+  active_->savedMovables.clear();
+  for (MovableController* car : active_->movables) {
+    active_->savedMovables.emplace(car->Data(), car->CreateState());
     car->Disable();
   }
-  movables.clear();
+  active_->movables.clear();
 }
 
 void LevelObjectsSpawner::RestoreCarsFromSave() {
-  for (const auto& [data, state] : savedMovables) {
+  if (!active_) return;
+  for (const auto& [data, state] : active_->savedMovables) {
     auto* car = TakeFromPool<MovableController>(
         LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
     if (!car) continue;
     car->Init(state, data);
-    movables.push_back(car);
+    active_->movables.push_back(car);
   }
 }
 
 void LevelObjectsSpawner::Awake() {
   active_ = this;
-  movables.clear();
-  obstacles.clear();
-  savedMovables.clear();
 }
 
 void LevelObjectsSpawner::OnDestroy() {
-  if (active_ != this) return;
-  active_ = nullptr;
-  movables.clear();
-  obstacles.clear();
-  savedMovables.clear();
+  if (active_ == this) active_ = nullptr;
 }
 
 }  // namespace unpark

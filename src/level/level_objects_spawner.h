@@ -3,10 +3,9 @@
 // Puts the current level's obstacles and cars on the field from the pools, keeps the
 // live lists of what is on the field, and bounces objects in and out one after another.
 //
-// Process-wide static state, reached through static operations; the component made with
-// the scene creates it when it wakes and clears it when the scene is torn down. The
-// bounce operations are timed routines for the level controller to run on its own
-// component:
+// The static operations reach the scene's one spawner, which holds the lists; without
+// it the lists read as empty and the operations do nothing. The bounce operations are
+// timed routines for the level controller to run on its own component:
 //   LevelController::instance->StartRoutine(LevelObjectsSpawner::SpawnBounceCars());
 //
 // Bounce timing: objects start one step wait apart, 0.05 s for up to 4 objects, 0.03 s
@@ -77,10 +76,14 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   void OnDestroy() override;
 
  private:
+  // The scene's spawner, while it lives.
   static LevelObjectsSpawner* active_;
-  static std::vector<MovableController*> movables;
-  static std::vector<ObstacleController*> obstacles;
-  static std::unordered_map<MovableObjectData, State> savedMovables;
+  static std::vector<MovableController*>* Movables();
+  static std::vector<ObstacleController*>* Obstacles();
+
+  std::vector<MovableController*> movables;
+  std::vector<ObstacleController*> obstacles;
+  std::unordered_map<MovableObjectData, State> savedMovables;
 };
 
 }  // namespace unpark

@@ -12,9 +12,6 @@
 namespace unpark {
 
 LevelPoolHandler* LevelPoolHandler::active_ = nullptr;
-bool LevelPoolHandler::poolsReady_ = false;
-std::unordered_map<const Obstacle*, LevelPoolHandler::Pool> LevelPoolHandler::obstaclePools;
-std::unordered_map<const MovableObject*, LevelPoolHandler::Pool> LevelPoolHandler::movablePools;
 
 namespace {
 
@@ -63,12 +60,17 @@ ObjectPoolManager* LevelPoolHandler::PoolManagerOf(const Scene& scene) {
 }
 
 void LevelPoolHandler::InitPools() {
-  obstaclePools.clear();
-  movablePools.clear();
-  poolsReady_ = false;
-  Scene* scene = active_ ? &active_->scene() : nullptr;
-  ObjectPoolManager* manager = scene ? PoolManagerOf(*scene) : nullptr;
-  const TemplateLibrary* library = scene ? TemplateLibrary::Of(*scene) : nullptr;
+  if (!active_) {
+    Debug::LogError("LevelPoolHandler: the scene has no pool manager or template library");
+    return;
+  }
+  LevelPoolHandler& handler = *active_;
+  handler.obstaclePools.clear();
+  handler.movablePools.clear();
+  handler.poolsReady_ = false;
+  Scene& scene = handler.scene();
+  ObjectPoolManager* manager = PoolManagerOf(scene);
+  const TemplateLibrary* library = TemplateLibrary::Of(scene);
   if (!manager || !library) {
     Debug::LogError("LevelPoolHandler: the scene has no pool manager or template library");
     return;
@@ -76,27 +78,29 @@ void LevelPoolHandler::InitPools() {
   const LevelDatabase& database = GameController::LevelDatabase();
   AddPools<Obstacle>(
       *manager, *library, "Obstacle_", database.ObstaclesCount(),
-      [&](int i) { return database.GetObstacle(i); }, obstaclePools);
+      [&](int i) { return database.GetObstacle(i); }, handler.obstaclePools);
   AddPools<MovableObject>(
       *manager, *library, "Movable_", database.MovableObjectsCount(),
-      [&](int i) { return database.GetMovableObject(i); }, movablePools);
-  poolsReady_ = true;
+      [&](int i) { return database.GetMovableObject(i); }, handler.movablePools);
+  handler.poolsReady_ = true;
 }
 
 const LevelPoolHandler::Pool* LevelPoolHandler::GetObstaclePool(const Obstacle* kind) {
-  return FindPool(obstaclePools, kind);
+  return active_ ? FindPool(active_->obstaclePools, kind) : nullptr;
 }
 
 const LevelPoolHandler::Pool* LevelPoolHandler::GetMovablePool(const MovableObject* kind) {
-  return FindPool(movablePools, kind);
+  return active_ ? FindPool(active_->movablePools, kind) : nullptr;
 }
 
 void LevelPoolHandler::ReturnObstaclesToPool() {
-  for (const auto& entry : obstaclePools) entry.second.ReturnAll();
+  if (!active_) return;
+  for (const auto& entry : active_->obstaclePools) entry.second.ReturnAll();
 }
 
 void LevelPoolHandler::ReturnMovablesToPool() {
-  for (const auto& entry : movablePools) entry.second.ReturnAll();
+  if (!active_) return;
+  for (const auto& entry : active_->movablePools) entry.second.ReturnAll();
 }
 
 void LevelPoolHandler::ReturnEverythingToPool() {
@@ -106,17 +110,10 @@ void LevelPoolHandler::ReturnEverythingToPool() {
 
 void LevelPoolHandler::Awake() {
   active_ = this;
-  poolsReady_ = false;
-  obstaclePools.clear();
-  movablePools.clear();
 }
 
 void LevelPoolHandler::OnDestroy() {
-  if (active_ != this) return;
-  active_ = nullptr;
-  poolsReady_ = false;
-  obstaclePools.clear();
-  movablePools.clear();
+  if (active_ == this) active_ = nullptr;
 }
 
 }  // namespace unpark

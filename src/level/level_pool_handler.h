@@ -4,10 +4,10 @@
 // at start-up and reused by every level. Cars and obstacles are never created per level;
 // a level takes instances from here and hands them all back when it is torn down.
 //
-// Process-wide static state, reached through static operations. The component on the
-// scene's level object ties it to the scene: its pools live in that scene's
-// `ObjectPoolManager`, its templates come from that scene's `TemplateLibrary` (by the
-// kind's prefab name), and it forgets every pool when the scene is torn down.
+// The static operations reach the scene's one handler, on the scene's level object: its
+// pools live in that scene's `ObjectPoolManager`, its templates come from that scene's
+// `TemplateLibrary` (by the kind's prefab name), and they go with the scene. Without a
+// handler there are no pools.
 //
 // The pool manager is a scene service; add it with `AddPoolManager` before the scene
 // starts and reach it with `PoolManagerOf`.
@@ -50,7 +50,7 @@ class LevelPoolHandler final : public ComponentOf<LevelPoolHandler> {
   static void InitPools();
 
   // True once InitPools has run for the scene of the awake handler.
-  static bool PoolsReady() { return poolsReady_; }
+  static bool PoolsReady() { return active_ && active_->poolsReady_; }
 
   // The kind's pool, or null for a kind that has none (not a kind of the database).
   static const Pool* GetObstaclePool(const Obstacle* kind);
@@ -66,10 +66,12 @@ class LevelPoolHandler final : public ComponentOf<LevelPoolHandler> {
   void OnDestroy() override;
 
  private:
+  // The scene's handler, while it lives.
   static LevelPoolHandler* active_;
-  static bool poolsReady_;
-  static std::unordered_map<const Obstacle*, Pool> obstaclePools;
-  static std::unordered_map<const MovableObject*, Pool> movablePools;
+
+  bool poolsReady_ = false;
+  std::unordered_map<const Obstacle*, Pool> obstaclePools;
+  std::unordered_map<const MovableObject*, Pool> movablePools;
 };
 
 }  // namespace unpark

@@ -1,30 +1,54 @@
 #include "ui/ui_controller.h"
 
+#include "platform/scene/clone_map.h"
+#include "platform/scene/game_object.h"
+
 namespace unpark {
 
 UIController* UIController::instance = nullptr;
 
-void UIController::SetLevel(int level) {
-  calls_.push_back({"SetLevel", level});
-}
-
-void UIController::SetReplayButtonVisibility(bool isShown) {
-  calls_.push_back({"SetReplayButtonVisibility", isShown ? 1 : 0});
-}
-
-void UIController::SetSkipButtonVisibility(bool isShown) {
-  calls_.push_back({"SetSkipButtonVisibility", isShown ? 1 : 0});
-}
-
-int UIController::LastValue(const std::string& name) {
-  for (auto it = calls_.rbegin(); it != calls_.rend(); ++it) {
-    if (it->name == name) return it->value;
-  }
-  return -1;
+// Registered at creation, so the level text set at start-up reaches the HUD whichever
+// component starts first.
+void UIController::Awake() {
+  instance = this;
+  Show(replayButton, replayShown_, false);
+  Show(skipButton, skipShown_, false);
 }
 
 void UIController::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+void UIController::RemapReferences(const CloneMap& map) {
+  map.Remap(replayButton);
+  map.Remap(skipButton);
+}
+
+void UIController::Show(GameObject* button, bool& shownFlag, bool isShown) {
+  shownFlag = isShown;
+  if (button) button->SetActive(isShown);
+}
+
+void UIController::SetLevel(int level) {
+  if (instance) instance->shownLevel_ = level;
+}
+
+void UIController::SetReplayButtonVisibility(bool isShown) {
+  if (instance) Show(instance->replayButton, instance->replayShown_, isShown);
+}
+
+void UIController::SetSkipButtonVisibility(bool isShown) {
+  if (instance) Show(instance->skipButton, instance->skipShown_, isShown);
+}
+
+// ---- Scene data ----
+
+const ComponentFields& UIController::Fields() {
+  static const ComponentFields fields{
+      field::Reference("replayButton", &UIController::replayButton),
+      field::Reference("skipButton", &UIController::skipButton),
+  };
+  return fields;
 }
 
 }  // namespace unpark

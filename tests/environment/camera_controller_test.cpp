@@ -97,7 +97,7 @@ TEST(CameraControllerTest, TurnsTakeTheShortWayAndKeepPitchAndRoll) {
 TEST(CameraControllerTest, StartupZoomEndsAtFiftyThenCallsTheHookOnce) {
   int calls = 0;
   CameraRig rig;
-  CameraController::onStartupZoomFinished = [&] { ++calls; };
+  CameraController::instance->onStartupZoomFinished = [&] { ++calls; };
 
   rig.scene.RunFrames(1);
   EXPECT_EQ(rig.camera->fieldOfView, 45.0f) << "the zoom begins one frame after the start";
@@ -145,12 +145,11 @@ TEST(CameraControllerTest, FrontDoorsClearWithTheScene) {
   const Level level = MakeLevel(6, 10);
   {
     CameraRig rig;
-    CameraController::onStartupZoomFinished = [] {};
     ASSERT_NE(CameraController::instance, nullptr);
   }
   EXPECT_EQ(CameraController::instance, nullptr);
   EXPECT_EQ(CameraController::MainCamera(), nullptr);
-  EXPECT_FALSE(CameraController::onStartupZoomFinished);
+  EXPECT_EQ(CameraController::hfov(), 0.0f);
   // With no camera in the scene the framing calls are ignored.
   CameraController::Init(level);
   CameraController::ChangeAngleToGamePosition(level);

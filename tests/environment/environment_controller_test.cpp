@@ -264,7 +264,7 @@ void ExpectNear(const std::vector<Probe>& actual, const std::vector<Probe>& expe
 class EnvironmentControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSettingsPrefs::Bind(store_);
+    GameSettingsPrefs::AddTo(scene_, store_);
     for (int n = 0; n < kLevelNumbers; ++n) {
       assets_.levelDatabase.AddLevel(LevelOfSize(5 + n % 4, 9 + n % 6));
       Way_PointPos::LevelEntry entry;
@@ -279,7 +279,6 @@ class EnvironmentControllerTest : public ::testing::Test {
     ShowOnly(0);
     scene_.Start();
   }
-  void TearDown() override { GameSettingsPrefs::Unbind(); }
 
   EnvironmentController& env() { return *field_.env; }
 
@@ -565,7 +564,6 @@ TEST_F(EnvironmentControllerTest, AFieldTakesOverAnothersLayoutPatternAndPanels)
   Field other = BuildField(scene_, assets_.wayPointPos, Vec3(0, 0, 100));
   other.env->currentEnvironmentIndex = 1;
   other.env->Init(LevelOfSize(7, 15), false);
-  other.env->winAmountOfCoins = 7;
   const std::vector<Probe> layout = Measure(*other.env);
   // The surroundings are taken at this field's theme, whatever the other field uses.
   other.env->currentEnvironmentIndex = 0;
@@ -577,7 +575,6 @@ TEST_F(EnvironmentControllerTest, AFieldTakesOverAnothersLayoutPatternAndPanels)
   ExpectNear(Measure(env()), layout);
   EXPECT_EQ(Tiling(), (Color{2, 1, 0, 0}));
   EXPECT_EQ(BlendCoef(), 0.0f);
-  EXPECT_EQ(env().winAmountOfCoins, 7);
   EXPECT_EQ(field_.startPanel->CopyCount(), 1);
   EXPECT_EQ(field_.winPanel->CopyCount(), 1);
 }

@@ -28,13 +28,14 @@
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
 #include "game/template_builder.h"
-#include "input/input_gate.h"
 #include "input/tutorial_controller.h"
+#include "input/ui_touch_handler.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/pool/object_pool_manager.h"
@@ -73,11 +74,6 @@ class FlowTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     OpenStore();
     Random::SetSeed(11);
-    GameController::ResetFlags();
-    InputGate::Enabled = false;
-    UIController::ClearCalls();
-    TutorialController::ClearCalls();
-    GameAudioController::ClearCalls();
   }
 
   void TearDown() override {
@@ -92,7 +88,6 @@ class FlowTest : public ::testing::Test {
   void Relaunch() {
     scene_.reset();
     CloseStore();
-    GameController::ResetFlags();
     OpenStore();
     BuildScene(options_);
     StartScene();
@@ -104,6 +99,8 @@ class FlowTest : public ::testing::Test {
     assets_ = std::make_unique<LevelAssets>();
     Scene& s = *scene_;
     s.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
+    GameSettingsPrefs::AddTo(s, *store_);
+    sounds_ = &RecordingSoundPlayer::AddTo(s);
     LevelPoolHandler::AddPoolManager(s);
     TemplateLibrary& library = s.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
     std::vector<AssetProblem> errors;
@@ -117,7 +114,8 @@ class FlowTest : public ::testing::Test {
     level.AddComponent<LevelPoolHandler>();
     level.AddComponent<LevelObjectsSpawner>();
     s.CreateObject("GameAudioController").AddComponent<GameAudioController>();
-    s.CreateObject("UIController").AddComponent<UIController>();
+    hud_ = &s.CreateObject("UIController").AddComponent<UIController>();
+    s.CreateObject("Touch").AddComponent<UITouchHandler>();
     s.CreateObject("Tutorial").AddComponent<TutorialController>();
     GameObject& menus = s.CreateObject("Menus");
     tries_ = &menus.AddComponent<NumberOfTries>();
@@ -131,6 +129,12 @@ class FlowTest : public ::testing::Test {
   }
 
   void StartScene() { scene_->Start(); }
+
+  // Progress saved by an earlier run, for the scene built next.
+  void SaveProgress(int current, int actual) {
+    store_->SetString("settings_current_level_id", std::to_string(current));
+    store_->SetString("settings_actual_level_id", std::to_string(actual));
+  }
 
   // Level number `number` played from the start screen, its objects in and input open.
   void PlayLevel(int number) {
@@ -155,6 +159,9 @@ class FlowTest : public ::testing::Test {
     return cars;
   }
 
+  GameController& game() const { return *GameController::instance; }
+  static bool InputOpen() { return UITouchHandler::Enabled(); }
+
   const Level* DatabaseLevel(int index) const { return assets_->levelDatabase.GetLevel(index); }
   const MovableObject* Car(int length) const {
     return assets_->levelDatabase.FindMovableObject("car_" + std::to_string(length));
@@ -172,22 +179,16 @@ class FlowTest : public ::testing::Test {
   LevelEndScreens* screens_ = nullptr;
   NumberOfTries* tries_ = nullptr;
   UnlockBonusLevels* bonusMenu_ = nullptr;
+  UIController* hud_ = nullptr;
+  RecordingSoundPlayer* sounds_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;
   AnalyticsMediator* mediator_ = nullptr;
 
  private:
-  void OpenStore() {
-    store_ = std::make_unique<SqlitePreferenceStore>(dir_ / "prefs.db");
-    GameSettingsPrefs::Bind(*store_);
-    GameController::SetRawPrefs(store_.get());
-  }
+  void OpenStore() { store_ = std::make_unique<SqlitePreferenceStore>(dir_ / "prefs.db"); }
 
-  void CloseStore() {
-    GameController::SetRawPrefs(nullptr);
-    GameSettingsPrefs::Unbind();
-    store_.reset();
-  }
+  void CloseStore() { store_.reset(); }
 
   void FillAssets(const FlowSceneOptions& options) {
     LevelDatabase& database = assets_->levelDatabase;

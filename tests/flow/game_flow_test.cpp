@@ -49,24 +49,23 @@ class GameFlowTest : public flow_test::FlowTest {
 class GameStartTest : public flow_test::FlowTest {};
 
 TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
-  GC::SetCurrentLevelId(7);
-  GC::SetActualLevelId(7);
+  SaveProgress(7, 7);
   BuildScene();
   StartScene();
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(7));
   EXPECT_TRUE(GC::StartStage());
   EXPECT_FALSE(GC::WinStage());
-  EXPECT_EQ(GC::TurnsAfterRewardVideo, 5);
+  EXPECT_EQ(game().TurnsAfterRewardVideo, 5);
   EXPECT_EQ(RenderSettings::Of(*scene_).vSyncCount(), 1);
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->InstanceCount("Movable_0"), 5);
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Movable_0"), 0) << "empty field";
   EXPECT_EQ(field_->EnvironmentStartPanel()->InitCount(), 1);
-  EXPECT_EQ(UIController::LastValue("SetLevel"), 7);
+  EXPECT_EQ(hud_->ShownLevel(), 7);
 
   GC::StartGame();
   EXPECT_FALSE(GC::StartStage());
   scene_->RunSeconds(1.1);
-  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_TRUE(InputOpen());
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
 }
 
@@ -85,14 +84,14 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_EQ(GC::ActualLevelId(), 5);
   EXPECT_EQ(GC::Id(), 0);
   EXPECT_TRUE(GC::WinStage());
-  EXPECT_FALSE(GC::After33Levels);
-  EXPECT_EQ(GameAudioController::CountOf("VibrateLevelFinish"), 1);
+  EXPECT_FALSE(game().After33Levels);
+  EXPECT_EQ(sounds_->CountOf("VibrateLevelFinish"), 1);
   EXPECT_FALSE(RoadsOpen());
-  EXPECT_FALSE(InputGate::Enabled);
-  EXPECT_EQ(field_->winAmountOfCoins, RewardOf(5));
+  EXPECT_FALSE(InputOpen());
+  EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
   EXPECT_EQ(field_->EnvironmentWinPanel()->ShowCount(), 1);
-  EXPECT_EQ(UIController::LastValue("SetSkipButtonVisibility"), 0);
-  EXPECT_EQ(UIController::LastValue("SetReplayButtonVisibility"), 0);
+  EXPECT_FALSE(hud_->IsSkipButtonShown());
+  EXPECT_FALSE(hud_->IsReplayButtonShown());
   scene_->RunSeconds(3.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
   EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
@@ -135,10 +134,10 @@ TEST_F(GameFlowTest, LevelNumbersAdvanceThroughTheNextLevelStepAndSurviveARelaun
     GC::instance->NextLevel(true);
     EXPECT_FALSE(GC::WinStage());
     EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(won + 1));
-    EXPECT_EQ(UIController::LastValue("SetLevel"), won + 1);
+    EXPECT_EQ(hud_->ShownLevel(), won + 1);
     scene_->RunSeconds(1.1);
     ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
-    EXPECT_TRUE(InputGate::Enabled);
+    EXPECT_TRUE(InputOpen());
     EXPECT_TRUE(RoadsOpen()) << "open again a second after the hand-over";
   }
   EXPECT_EQ(GC::CoinsCount(), RewardOf(1) + RewardOf(2)) << "tallied by the hand-over";
@@ -154,14 +153,14 @@ TEST_F(GameFlowTest, WinningTheLevelBeforeABonusStageStartsNothing) {
   PlayLevel(9);
   WinLevel();
   scene_->RunSeconds(3.3);
-  const int setLevels = static_cast<int>(UIController::Calls().size());
+  const int shown = hud_->ShownLevel();
   LogCapture log;
   GC::instance->NextLevel(true);
   EXPECT_EQ(log.Count("Nothing"), 1);
   EXPECT_EQ(GC::CurrentLevelId(), 10);
   EXPECT_EQ(GC::ActualLevelId(), 10);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(9)) << "no level started";
-  EXPECT_EQ(static_cast<int>(UIController::Calls().size()), setLevels);
+  EXPECT_EQ(hud_->ShownLevel(), shown);
   EXPECT_EQ(screens_->CollectCoinsCount(), 1);
 }
 
@@ -180,20 +179,20 @@ TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) 
   EXPECT_EQ(GC::ActualLevelId(), 11);
   EXPECT_EQ(GC::Id(), 1);
   EXPECT_EQ(DummyTextKey(), 33);
-  EXPECT_TRUE(GC::DummyText);
-  EXPECT_TRUE(GC::After33Levels);
-  EXPECT_EQ(field_->winAmountOfCoins, RewardOf(11));
+  EXPECT_TRUE(game().DummyText);
+  EXPECT_TRUE(game().After33Levels);
+  EXPECT_EQ(GC::LastWin(), (LevelResult{32, 32, RewardOf(11)}));
 
   scene_->RunSeconds(3.3);
-  const std::size_t uiCalls = UIController::Calls().size();
+  const int shown = hud_->ShownLevel();
   GC::instance->NextLevel(true);
-  EXPECT_FALSE(GC::After33Levels);
+  EXPECT_FALSE(game().After33Levels);
   EXPECT_EQ(screens_->BackToMainMenuCount(), 1);
   EXPECT_TRUE(screens_->BackToMainMenu->activeSelf());
   EXPECT_FALSE(field_->topEnvironment[2]->gameObject().activeSelf()) << "theme in use hidden";
   EXPECT_EQ(screens_->CollectCoinsCount(), 0);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(32));
-  EXPECT_EQ(UIController::Calls().size(), uiCalls);
+  EXPECT_EQ(hud_->ShownLevel(), shown);
   scene_->RunSeconds(0.2);
   EXPECT_FALSE(tries_->Show_Tries_Text.active);
 
@@ -212,7 +211,7 @@ TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {
   GC::StepBackForReplay();
   EXPECT_EQ(GC::CurrentLevelId(), level);
   EXPECT_EQ(GC::ActualLevelId(), level);
-  EXPECT_FALSE(GC::After33Levels);
+  EXPECT_FALSE(game().After33Levels);
   LevelController::DestroyLevel();
   GC::StartLevel(GC::ActualLevelId(), true);
   GC::StartGame();
@@ -225,12 +224,44 @@ TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {
   scene_->RunSeconds(3.3);
   const int next = level == 32 ? 11 : level + 1;
   EXPECT_EQ(GC::CurrentLevelId(), next);
-  EXPECT_EQ(GC::After33Levels, level == 32);
+  EXPECT_EQ(game().After33Levels, level == 32);
   GC::instance->NextLevel(true);
   EXPECT_EQ(screens_->BackToMainMenuCount(), level == 32 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NormalAndLast, StepBackTest, ::testing::Values(4, 32));
+
+TEST_F(GameFlowTest, ARestartAfterAWinPutsBackWhatTheWinChanged) {
+  GC::SetId(2);
+  PlayLevel(32);
+  WinLevel();
+  ASSERT_TRUE(field_->EnvironmentWinPanel()->IsShown());
+  ASSERT_TRUE(game().After33Levels);
+  scene_->RunSeconds(3.3);
+  scene_->FindObjectOfType<UITouchHandler>()->OnClick_Restart();
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
+  EXPECT_EQ(GC::CurrentLevelId(), 32);
+  EXPECT_EQ(GC::ActualLevelId(), 32);
+  EXPECT_EQ(GC::Id(), 2);
+  EXPECT_FALSE(game().After33Levels);
+  EXPECT_FALSE(game().DummyText);
+  EXPECT_EQ(DummyTextKey(), 0);
+}
+
+// Every way into a level leaves the win behind, even one that starts no level by itself.
+TEST_F(GameFlowTest, PlayAfterTheBonusStageStopClearsTheWin) {
+  PlayLevel(9);
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  GC::instance->NextLevel(true);  // "Nothing": the bonus menu would pick the level
+  ASSERT_TRUE(GC::WinStage());
+  scene_->FindObjectOfType<UITouchHandler>()->OnPlayClick();
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(10));
+}
 
 TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
   BuildScene({.levels = 20, .rewards = 33});
@@ -248,6 +279,25 @@ TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
     chosen.insert(index);
   }
   EXPECT_GT(chosen.size(), 5u);
+}
+
+TEST_F(GameStartTest, PastTheEndOfATwoLevelDatabaseNoWinPlaysTheSameIndexAgain) {
+  SaveProgress(11, 0);
+  BuildScene({.levels = 2, .rewards = 33});
+  StartScene();
+  GC::StartGame();
+  scene_->RunSeconds(1.1);
+  for (int win = 0; win < 10; ++win) {
+    const int played = GC::ActualLevelId();
+    WinLevel();
+    scene_->RunSeconds(3.3);
+    GC::instance->NextLevel(true);
+    ASSERT_NE(GC::ActualLevelId(), played) << "win " << win;
+    scene_->RunSeconds(1.1);
+    if (GC::IsBonusStage(GC::CurrentLevelId())) break;  // the bonus menu picks the next one
+    ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+  }
+  EXPECT_EQ(GC::CurrentLevelId(), 21);
 }
 
 TEST_F(GameStartTest, ADatabaseOfOneLevelKeepsThatLevel) {
@@ -275,8 +325,7 @@ class FallbackTest : public flow_test::FlowTest,
 
 TEST_P(FallbackTest, ALevelStartWithoutALevelPlaysAValidOneAndSavesIt) {
   const FallbackCase c = GetParam();
-  GC::SetCurrentLevelId(c.current);
-  GC::SetActualLevelId(c.actual);
+  SaveProgress(c.current, c.actual);
   BuildScene({.levels = c.levels, .rewards = 33});
   LogCapture log;
   StartScene();  // start-up
@@ -341,10 +390,14 @@ TEST_F(GameFlowTest, TheDevelopmentJumpsGoBackOneLevelOrToTheFirst) {
 
 TEST_F(GameFlowTest, TheCoinBonusAddsOneMoreReward) {
   GC::SetTotal_CoinsCount(100);
-  field_->winAmountOfCoins = 30;
+  PlayLevel(4);
+  WinLevel();
+  const int reward = RewardOf(5);
   GC::instance->Double_Reward();
-  EXPECT_EQ(GC::Total_CoinsCount(), 130);
-  EXPECT_EQ(screens_->Total_Reward_Text, "130");
+  EXPECT_EQ(GC::Total_CoinsCount(), 100 + reward);
+  EXPECT_EQ(screens_->Total_Reward_Text, std::to_string(100 + reward));
+  scene_->RunSeconds(3.3);
+  EXPECT_EQ(GC::Total_CoinsCount(), 100 + 2 * reward) << "before or after the credit alike";
 }
 
 struct SkipCase {
@@ -366,13 +419,13 @@ TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
   EXPECT_FALSE(ads_->isSkip_Level);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(c.expected));
   const bool wrapped = c.level == 32;
-  EXPECT_EQ(GC::DummyText, wrapped);
+  EXPECT_EQ(game().DummyText, wrapped);
   EXPECT_EQ(DummyTextKey(), wrapped ? 33 : 0);
-  EXPECT_FALSE(GC::After33Levels) << "play goes on, no main menu";
+  EXPECT_FALSE(game().After33Levels) << "play goes on, no main menu";
   EXPECT_FALSE(tries_->Show_Tries_Text.active);
   scene_->RunSeconds(1.1);
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
-  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_TRUE(InputOpen());
   EXPECT_EQ(GC::Id(), 0);
   EXPECT_TRUE(firebase_->Events().empty()) << "a skip is no win";
 }
@@ -397,7 +450,7 @@ TEST_F(GameFlowTest, TheInterstitialConditionWantsMoreThanFourTurns) {
   LogCapture log;
   EXPECT_TRUE(GC::ExtraInterstitialCondition());
   EXPECT_EQ(LinesAmong(log, {"5"}), std::vector<std::string>{"5"});
-  GC::TurnsAfterRewardVideo = 4;
+  game().TurnsAfterRewardVideo = 4;
   log.Clear();
   EXPECT_FALSE(GC::ExtraInterstitialCondition());
   EXPECT_EQ(log.Lines().size(), 2u);

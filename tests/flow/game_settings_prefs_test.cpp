@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,22 @@ std::string StoredKey(std::string_view name) {
 
 class GameSettingsPrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    P::Bind(store_);
-    GameController::ResetFlags();
+  void SetUp() override { Bind(store_); }
+
+  void Bind(PreferenceStore& store) {
+    settings_.reset();
+    settings_ = std::make_unique<P>(store);
   }
-  void TearDown() override { P::Unbind(); }
 
   // Binds a fresh store holding `text` under the stored key of `name`.
   void BindWithStored(std::string_view name, std::string_view text) {
     store_.Clear();
     store_.SetString(StoredKey(name), text);
-    P::Bind(store_);
+    Bind(store_);
   }
 
   MemoryPreferenceStore store_;
+  std::unique_ptr<P> settings_;
 };
 
 TEST_F(GameSettingsPrefsTest, FreshInstallHasTheDefaultsAndWritesNothing) {
@@ -63,11 +66,8 @@ TEST_F(GameSettingsPrefsTest, FreshInstallHasTheDefaultsAndWritesNothing) {
   EXPECT_TRUE(P::Get<bool>(P::VIBRATION_KEY));
   EXPECT_TRUE(store_.All().empty());
 
-  EXPECT_FALSE(GameController::StartStage());
+  EXPECT_FALSE(GameController::StartStage()) << "no game in play";
   EXPECT_FALSE(GameController::WinStage());
-  EXPECT_EQ(GameController::TurnsAfterRewardVideo, 0);
-  EXPECT_FALSE(GameController::After33Levels);
-  EXPECT_FALSE(GameController::DummyText);
 }
 
 struct Property {
@@ -115,22 +115,22 @@ TEST_F(GameSettingsPrefsTest, SettingsSurviveARestartThroughTheStoreFile) {
   const fs::path file = dir.path / "prefs.sqlite";
   {
     SqlitePreferenceStore store(file);
-    P::Bind(store);
+    Bind(store);
     GameController::SetCurrentLevelId(5);
     P::Set(P::VOLUME_KEY, 0.0f);
     P::Set(P::VIBRATION_KEY, false);
     EXPECT_EQ(store.GetString("settings_current_level_id"), "5");
     store.CommitFrame();
-    P::Unbind();
+    settings_.reset();
   }
   {
     SqlitePreferenceStore store(file);
-    P::Bind(store);
+    Bind(store);
     EXPECT_EQ(GameController::CurrentLevelId(), 5);
     EXPECT_EQ(P::Get<float>(P::VOLUME_KEY), 0.0f);
     EXPECT_FALSE(P::Get<bool>(P::VIBRATION_KEY));
     EXPECT_EQ(GameController::ActualLevelId(), 0);
-    P::Unbind();
+    settings_.reset();
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(GameSettingsPrefsTest, ValuesAreStoredAsTextThatReadsBackExactly) {
   for (const TextCase& c : cases) {
     P::Set(c.name, c.value);
     EXPECT_EQ(store_.GetString(StoredKey(c.name)), c.text) << c.text;
-    P::Bind(store_);
+    Bind(store_);
     if (std::holds_alternative<float>(c.value)) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(P::Get<float>(c.name)),
                 std::bit_cast<std::uint32_t>(std::get<float>(c.value)))
@@ -248,18 +248,34 @@ TEST_F(GameSettingsPrefsTest, ValueOfAnotherTypeIsReportedAndChangesNothing) {
   EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
-TEST_F(GameSettingsPrefsTest, WithoutABoundStoreSettingsStillWork) {
+TEST_F(GameSettingsPrefsTest, SettingsLeaveNothingBehindWhenTheyGo) {
   GameController::SetCurrentLevelId(2);
-  P::Unbind();
+  P::Set(P::VOLUME_KEY, 0.0f);
+  settings_.reset();
+  EXPECT_EQ(P::Store(), nullptr);
+
+  // Nothing in play: every setting reads as its default, and nothing is kept.
+  LogCapture capture;
   EXPECT_EQ(GameController::CurrentLevelId(), 0);
+  EXPECT_EQ(P::Get<float>(P::VOLUME_KEY), 1.0f);
   GameController::SetCurrentLevelId(7);
-  EXPECT_EQ(GameController::CurrentLevelId(), 7);
+  EXPECT_EQ(GameController::CurrentLevelId(), 0);
+  EXPECT_EQ(capture.Count("[GameSettings]: No settings in play; setting \"current_level_id\" is "
+                          "not kept!",
+                          LogLevel::kError),
+            1);
   EXPECT_EQ(store_.GetString("settings_current_level_id"), "2");
 
-  P::Unbind();
-  EXPECT_EQ(GameController::CurrentLevelId(), 0);
-  P::Bind(store_);
+  // Settings in memory only start from the defaults, whatever another store holds.
+  {
+    P memory;
+    EXPECT_EQ(GameController::CurrentLevelId(), 0);
+    GameController::SetCurrentLevelId(9);
+    EXPECT_EQ(GameController::CurrentLevelId(), 9);
+  }
+  Bind(store_);
   EXPECT_EQ(GameController::CurrentLevelId(), 2);
+  EXPECT_EQ(P::Get<float>(P::VOLUME_KEY), 0.0f);
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include "environment/environment_controller.h"
 #include "environment/start_panel.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
 #include "game/autoplay_planner.h"
 #include "game/template_builder.h"
-#include "input/input_gate.h"
+#include "input/tutorial_controller.h"
+#include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -29,6 +31,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {
@@ -65,6 +68,22 @@ class GameSceneTest : public ::testing::Test {
     ASSERT_TRUE(game().PressButton("play"));
     RunSeconds(1.1);
     ASSERT_TRUE(game().InputEnabled());
+  }
+
+  // Every car driven off the lot with free moves, one after another.
+  void WinLevel() {
+    for (int move = 0; game().LiveCarCount() > 0 && move < 200; ++move) {
+      const std::vector<AutoplayMove> moves = FreeMoves();
+      if (moves.empty()) {
+        game().RunFrame();  // a leaving car may still be in the way
+        continue;
+      }
+      const int before = game().LiveCarCount();
+      Swipe(moves.front().index, moves.front().worldDirection);
+      for (int frame = 0; frame < 900 && game().LiveCarCount() == before; ++frame)
+        game().RunFrame();
+    }
+    ASSERT_EQ(game().LiveCarCount(), 0);
   }
 
   // A swipe on live car `index` toward world `direction`, the way a finger makes it.
@@ -116,6 +135,114 @@ TEST_F(GameSceneTest, StartUpShowsLevelZeroEmptyBehindTheStartScreen) {
   EXPECT_EQ(state["level"], 0);
   EXPECT_EQ(state["cars"].size(), 0u);
 }
+
+// What a game shows of itself apart from its saved progress.
+Json InMemoryState(GameScene& game) {
+  Json state = Json::parse(game.StateJson());
+  const GameController& flow = *GameController::instance;
+  state["after33Levels"] = flow.After33Levels;
+  state["dummyText"] = flow.DummyText;
+  state["turns"] = flow.TurnsAfterRewardVideo;
+  state["lastWin"] = GameController::LastWin().has_value();
+  state["replaying"] = LevelController::isReplaying();
+  state["hud"] = {UIController::instance->ShownLevel(),
+                  UIController::instance->IsReplayButtonShown(),
+                  UIController::instance->IsSkipButtonShown()};
+  state["tutorial"] = TutorialController::TutorialLevel() != nullptr;
+  state["hammerTargets"] = LevelController::instance->Cars.size();
+  return state;
+}
+
+TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
+  RunSeconds(2.0);
+  const Json fresh = InMemoryState(game());
+  PlayFromStartScreen();
+  WinLevel();
+  RunSeconds(1.0);
+  ASSERT_TRUE(GameController::WinStage());
+
+  build_.scene.reset();
+  EXPECT_EQ(GameController::instance, nullptr);
+  EXPECT_EQ(LevelController::instance, nullptr);
+  EXPECT_EQ(UIController::instance, nullptr);
+  EXPECT_EQ(UITouchHandler::instance, nullptr);
+  EXPECT_EQ(CameraController::instance, nullptr);
+  EXPECT_EQ(TutorialController::instance, nullptr);
+  EXPECT_EQ(GameSettingsPrefs::Store(), nullptr);
+  EXPECT_FALSE(GameController::WinStage());
+  EXPECT_FALSE(GameController::LastWin());
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 0);
+  EXPECT_EQ(LevelController::CurrentLevel(), nullptr);
+
+  MemoryPreferenceStore another;
+  build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, another);
+  ASSERT_TRUE(build_.ok()) << ProblemList(build_.errors);
+  RunSeconds(2.0);
+  EXPECT_EQ(InMemoryState(game()), fresh);
+
+  // The first store kept only the saved progress: the level won, and its reward.
+  build_.scene.reset();
+  build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
+  ASSERT_TRUE(build_.ok()) << ProblemList(build_.errors);
+  RunSeconds(2.0);
+  Json saved = fresh;
+  const Json now = InMemoryState(game());
+  saved["level"] = 1;
+  saved["databaseIndex"] = 1;
+  saved["coins"] = game().assets().levelsReward.Level_Reward.at(1);
+  saved["levelSize"] = now["levelSize"];
+  saved["hud"][0] = 1;
+  EXPECT_EQ(now, saved);
+}
+
+// Cars in the scene that are switched on, live or not.
+int ActiveCars(Scene& scene) {
+  int active = 0;
+  for (MovableController* car : scene.FindObjectsOfType<MovableController>()) {
+    active += car->gameObject().activeInHierarchy() ? 1 : 0;
+  }
+  return active;
+}
+
+TEST_F(GameSceneTest, EachWinAdvancesOneLevelAndTheNextLevelHasOnlyItsOwnCars) {
+  PlayFromStartScreen();
+  for (int won = 0; won < 3; ++won) {
+    WinLevel();
+    RunSeconds(3.5);
+    EXPECT_FALSE(game().PressButton("replay")) << "hidden on the win screen";
+    EXPECT_FALSE(game().PressButton("skip")) << "hidden on the win screen";
+    EXPECT_EQ(GameController::CurrentLevelId(), won + 1);
+    ASSERT_TRUE(game().PressButton("next"));
+    RunSeconds(1.1);
+    const int own = LevelController::CurrentLevel()->MovableObjectsCount();
+    EXPECT_EQ(game().LiveCarCount(), own);
+    EXPECT_EQ(ActiveCars(game().scene()), own) << "no car of an earlier level stays";
+    ASSERT_TRUE(game().InputEnabled());
+  }
+}
+
+// Play pressed during the start-up zoom, at its end, or after it.
+class PlayDuringTheZoomTest : public GameSceneTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
+  RunSeconds(GetParam());
+  const int panelShows = field().EnvironmentStartPanel()->ShowCount();
+  ASSERT_TRUE(game().PressButton("play"));
+  EXPECT_FALSE(game().InputEnabled());
+  RunSeconds(0.98);
+  EXPECT_FALSE(game().InputEnabled()) << "the zoom's end must not open it early";
+  RunSeconds(0.04);
+  EXPECT_TRUE(game().InputEnabled());
+  RunSeconds(2.0);
+  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), panelShows)
+      << "no start panel over a level in play";
+  EXPECT_FALSE(GameController::StartStage());
+}
+
+INSTANTIATE_TEST_SUITE_P(PressedAt, PlayDuringTheZoomTest, ::testing::Values(0.2, 1.0, 2.0),
+                         [](const auto& param) {
+                           return std::to_string(static_cast<int>(param.param * 10)) + "Tenths";
+                         });
 
 TEST_F(GameSceneTest, PlayBringsTheCarsInAndOpensInputASecondLater) {
   RunSeconds(2.0);
@@ -219,7 +346,7 @@ TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
   CameraController::Init(level);
   CameraController::ChangeAngleToGamePosition(level);
   RunSeconds(1.0);
-  InputGate::Enabled = true;
+  UITouchHandler::SetEnabled(true);
   MovableController* car = LevelObjectsSpawner::GetCar(0);
   Swipe(0, GetParam().direction);
   RunSeconds(0.5);

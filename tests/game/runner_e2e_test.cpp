@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "level/level_assets.h"
 #include "level/level_assets_loader.h"
@@ -154,6 +155,53 @@ TEST_F(RunnerEndToEndTest, PrintsItsVersion) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(std::regex_match(run.output, std::regex("unpark \\d+\\.\\d+\\.\\d+\n")))
       << run.output;
+}
+
+TEST_F(RunnerEndToEndTest, ReplayAndSkipCannotBePressedWhereTheFlowHidesThem) {
+  const struct {
+    const char* where;
+    const char* script;
+  } cases[] = {
+      {"start screen", "wait 2\npress %s\n"},
+      {"win screen", "press play\nautoplay\nwait 4\npress %s\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* button : {"replay", "skip"}) {
+      char script[128];
+      std::snprintf(script, sizeof script, c.script, button);
+      const RunResult run = RunScript(script);
+      EXPECT_EQ(run.exitCode, 1) << c.where << " " << button << ":\n" << run.output;
+      EXPECT_NE(run.output.find("button \"" + std::string(button) + "\" cannot be pressed now"),
+                std::string::npos)
+          << c.where << ":\n"
+          << run.output;
+    }
+  }
+  // Nothing pressed went through: one win, one level further, its reward paid once.
+  const auto assets = LoadLevelAssets(UNPARK_DEFAULT_ASSETS);
+  ASSERT_TRUE(assets.ok());
+  const nlohmann::json after = State();
+  EXPECT_EQ(after.value("level", -1), 2) << after.dump();
+  const std::vector<int>& rewards = assets.assets->levelsReward.Level_Reward;
+  EXPECT_EQ(after.value("coins", -1), rewards.at(1) + rewards.at(2)) << after.dump();
+}
+
+// The run ends right after the win, before its reward is credited 3.2 s later: the next
+// start pays it, and only that one.
+TEST_F(RunnerEndToEndTest, ARunEndedBeforeTheRewardCreditPaysItAtTheNextStartOnce) {
+  const RunResult run = RunScript("press play\nautoplay\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto assets = LoadLevelAssets(UNPARK_DEFAULT_ASSETS);
+  ASSERT_TRUE(assets.ok());
+  const int reward = assets.assets->levelsReward.Level_Reward.at(1);
+  for (int start = 0; start < 2; ++start) {
+    const nlohmann::json after = State();
+    EXPECT_EQ(after.value("level", -1), 1) << after.dump();
+    EXPECT_EQ(after.value("coins", -1), reward) << "start " << start << ": " << after.dump();
+  }
+  // Played on, the next win pays its own reward on time, and nothing twice.
+  ASSERT_EQ(RunScript("press play\nautoplay\nwait 4\n").exitCode, 0);
+  EXPECT_EQ(State().value("coins", -1), reward + assets.assets->levelsReward.Level_Reward.at(2));
 }
 
 struct FailingScript {

@@ -17,7 +17,7 @@
 #include "environment/scenery_prop.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
-#include "input/input_gate.h"
+#include "support/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -42,14 +42,6 @@ class CountingProp : public ComponentOf<CountingProp, EnvironmentProp> {
   int taps = 0;
 };
 
-int ReplayButtonShows() {
-  int shows = 0;
-  for (const UIController::Call& call : UIController::Calls()) {
-    if (call.name == "SetReplayButtonVisibility" && call.value == 1) ++shows;
-  }
-  return shows;
-}
-
 // The headless game scene with what a finger on the field needs on top: the main camera
 // under its controller, the event system with the touch handler as its input surface,
 // the move budget, the HUD, the analytics fronts and a playing field with its end screens.
@@ -57,8 +49,6 @@ int ReplayButtonShows() {
 class TouchFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameController::ResetFlags();
-    UIController::ClearCalls();
     build_ = BuildShippedHeadlessScene();
     ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(levelNumberAtStart);
@@ -74,12 +64,7 @@ class TouchFieldTest : public ::testing::Test {
     scene().RunFrames(1);
   }
 
-  void TearDown() override {
-    build_.scene.reset();
-    GameSettingsPrefs::Unbind();
-    GameController::ResetFlags();
-    UITouchHandler::SetEnabled(false);
-  }
+  void TearDown() override { build_.scene.reset(); }
 
   void AddInterface() {
     GameObject& cameraObject = *scene().Find("MainCamera");
@@ -163,7 +148,7 @@ TEST_P(TouchSwipeTest, OnlyTheFirstDragBeyondFiftyPixelsMovesTheCar) {
   const SwipeCase& c = GetParam();
   SwipeCar(c.offsets);
   EXPECT_EQ(car->isMoving(), c.moves);
-  EXPECT_EQ(ReplayButtonShows(), c.moves ? 1 : 0);
+  EXPECT_EQ(UIController::instance->IsReplayButtonShown(), c.moves);
   EXPECT_EQ(handler->isMouseDown(), !c.moves) << "an unmoved press stays open";
   if (c.moves) {
     EXPECT_EQ(car->movementDirection(), c.direction);
@@ -221,10 +206,10 @@ TEST_F(TouchFieldTest, TheInputSwitchGatesPressesButNotAPressUnderWay) {
 }
 
 TEST_F(TouchFieldTest, EnabledIsTheLevelFlowsInputGateClosedAtCreation) {
-  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_TRUE(UITouchHandler::Enabled());
   UITouchHandler::SetEnabled(false);
-  EXPECT_FALSE(InputGate::Enabled);
-  InputGate::Enabled = true;
+  EXPECT_FALSE(UITouchHandler::Enabled());
+  UITouchHandler::SetEnabled(true);
   EXPECT_TRUE(UITouchHandler::Enabled());
 
   scene().CreateObject("SecondSurface").AddComponent<UITouchHandler>();
@@ -339,9 +324,10 @@ TEST_F(TouchFieldTest, PressingPlayStartsTheSavedLevel) {
   EXPECT_FALSE(screens->Complete_Panel->activeSelf());
   EXPECT_FALSE(UITouchHandler::Enabled()) << "input opens once the cars are in";
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), played->MovableObjectsCount());
-  ASSERT_EQ(LevelController::Cars.size(), static_cast<std::size_t>(played->MovableObjectsCount()));
+  ASSERT_EQ(LevelController::instance->Cars.size(),
+            static_cast<std::size_t>(played->MovableObjectsCount()));
   for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
-    EXPECT_EQ(LevelController::Cars[static_cast<std::size_t>(i)],
+    EXPECT_EQ(LevelController::instance->Cars[static_cast<std::size_t>(i)],
               &LevelObjectsSpawner::GetCar(i)->gameObject());
   }
   scene().RunSeconds(1.1);

@@ -48,7 +48,7 @@ TEST_F(LevelControllerTest, TheLastCarLeavingEndsTheLevelOnce) {
   LevelController::MovableFinished(cars[1]);
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
   EXPECT_EQ(log.Count("FINISH"), 0);
-  EXPECT_TRUE(InputGate::Enabled);
+  EXPECT_TRUE(InputOpen());
 
   LevelController::MovableFinished(cars[2]);
   // Reported again, or a car already gone: the level has ended already.
@@ -58,8 +58,8 @@ TEST_F(LevelControllerTest, TheLastCarLeavingEndsTheLevelOnce) {
   EXPECT_EQ(screens_->ShowWinPanelCount(), 1);
   EXPECT_EQ(screens_->LastWinLevel(), &level_);
   EXPECT_EQ(GC::CurrentLevelId(), 5);
-  EXPECT_FALSE(InputGate::Enabled);
-  EXPECT_EQ(LevelController::coinsAmount, RewardOf(5));
+  EXPECT_FALSE(InputOpen());
+  EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
   scene_->RunSeconds(1.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "obstacles bounce out";
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Obstacle_0"), 0);
@@ -81,8 +81,8 @@ TEST_P(RewardEntryTest, AWinAtLevelFiveShowsTheRewardOfEntrySix) {
   PlayLevel(5);
   LogCapture log;
   WinLevel();
-  EXPECT_EQ(LevelController::coinsAmount, c.coins);
-  EXPECT_EQ(field_->winAmountOfCoins, c.coins);
+  ASSERT_TRUE(GC::LastWin());
+  EXPECT_EQ(GC::LastWin()->reward, c.coins);
   EXPECT_EQ(screens_->Level_Reward_Text, std::to_string(c.coins));
   EXPECT_TRUE(log.Contains("Cash" + std::to_string(c.coins)));
   EXPECT_TRUE(log.Contains("Cash_000" + std::to_string(c.coins)));
@@ -105,22 +105,22 @@ class InputLockTest : public LevelControllerTest,
 
 TEST_P(InputLockTest, InputOpensOneSecondAfterTheBounceInStarts) {
   const InputLockCase c = GetParam();
-  InputGate::Enabled = true;
-  const int inits = TutorialController::InitCount();
+  UITouchHandler::SetEnabled(true);
+  const Level* before = TutorialController::TutorialLevel();
+  ASSERT_NE(before, DatabaseLevel(6));
   c.start(*DatabaseLevel(6));
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(6));
-  EXPECT_EQ(InputGate::Enabled, !c.closesAtOnce);
+  EXPECT_EQ(InputOpen(), !c.closesAtOnce);
   if (!c.closesAtOnce) {
-    EXPECT_EQ(TutorialController::InitCount(), inits + 1) << "set up at once";
+    EXPECT_EQ(TutorialController::TutorialLevel(), DatabaseLevel(6)) << "set up at once";
     return;
   }
   scene_->RunSeconds(0.95);
-  EXPECT_FALSE(InputGate::Enabled);
-  EXPECT_EQ(TutorialController::InitCount(), inits);
+  EXPECT_FALSE(InputOpen());
+  EXPECT_EQ(TutorialController::TutorialLevel(), before);
   scene_->RunSeconds(0.1);
-  EXPECT_TRUE(InputGate::Enabled);
-  EXPECT_EQ(TutorialController::InitCount(), inits + 1);
-  EXPECT_EQ(TutorialController::LastInitLevel(), DatabaseLevel(6));
+  EXPECT_TRUE(InputOpen());
+  EXPECT_EQ(TutorialController::TutorialLevel(), DatabaseLevel(6));
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
 }
 
@@ -141,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LevelControllerTest, TheTransitionHidesTheWinPanelAndShowsTheSkipButton) {
+  const int hidden = field_->EnvironmentWinPanel()->HideCount();
   LevelController::InitLevelWithTransition(*DatabaseLevel(6));
-  EXPECT_EQ(field_->EnvironmentWinPanel()->HideCount(), 1);
-  EXPECT_EQ(UIController::LastValue("SetSkipButtonVisibility"), 1);
+  EXPECT_EQ(field_->EnvironmentWinPanel()->HideCount(), hidden + 1);
+  EXPECT_TRUE(hud_->IsSkipButtonShown());
 }
 
 TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
@@ -153,15 +154,15 @@ TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
   LevelController::MovableFinished(cars[0]);
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2);
   ObstacleController* cone = LevelObjectsSpawner::GetObstacle(0);
-  GameAudioController::ClearCalls();
+  sounds_->Clear();
 
   GC::ReplayLevel();
-  EXPECT_TRUE(LevelController::isReplaying);
+  EXPECT_TRUE(LevelController::isReplaying());
   GC::ReplayLevel();  // ignored while the first runs
   scene_->RunSeconds(3.0);
-  EXPECT_FALSE(LevelController::isReplaying);
-  EXPECT_EQ(GameAudioController::CountOf("PlayBounceHide"), 2);
-  EXPECT_EQ(GameAudioController::CountOf("PlayBounceSpawn"), 3);
+  EXPECT_FALSE(LevelController::isReplaying());
+  EXPECT_EQ(sounds_->CountOf("PlayBounceHide"), 2);
+  EXPECT_EQ(sounds_->CountOf("PlayBounceSpawn"), 3);
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 3) << "the car that left is back";
   ASSERT_EQ(LevelObjectsSpawner::ObstaclesCount(), 1);
   EXPECT_EQ(LevelObjectsSpawner::GetObstacle(0), cone);

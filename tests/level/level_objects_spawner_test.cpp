@@ -15,6 +15,7 @@
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_pool_handler.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/log/debug_log.h"
 #include "platform/pool/object_pool_manager.h"
 #include "platform/scene/scene.h"
@@ -44,10 +45,7 @@ class LevelObjectsSpawnerTest : public ::testing::Test {
     ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(kNormalLevelNumber);
   }
-  void TearDown() override {
-    build_.scene.reset();
-    GameSettingsPrefs::Unbind();
-  }
+  void TearDown() override { build_.scene.reset(); }
 
   Scene& scene() { return build_.scene->scene(); }
   const LevelDatabase& database() { return build_.scene->assets().levelDatabase; }
@@ -69,9 +67,9 @@ class LevelObjectsSpawnerTest : public ::testing::Test {
   // call of `sound`.
   BounceRun Run(Routine routine, const std::string& sound) {
     BounceRun run;
-    std::size_t seen = GameAudioController::Calls().size();
+    std::size_t seen = RecordingSoundPlayer::Of(scene())->Calls().size();
     const auto note = [&] {
-      const auto& calls = GameAudioController::Calls();
+      const auto& calls = RecordingSoundPlayer::Of(scene())->Calls();
       for (; seen < calls.size(); ++seen) {
         if (calls[seen].name != sound) continue;
         run.starts.push_back(scene().time().time());

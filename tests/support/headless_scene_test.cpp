@@ -13,6 +13,7 @@
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/effects/animator.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene.h"
@@ -32,10 +33,7 @@ class HeadlessSceneTest : public ::testing::Test {
     build_ = BuildShippedHeadlessScene();
     ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
   }
-  void TearDown() override {
-    build_.scene.reset();
-    GameSettingsPrefs::Unbind();
-  }
+  void TearDown() override { build_.scene.reset(); }
 
   HeadlessScene& headless() { return *build_.scene; }
   const LevelDatabase& database() { return headless().assets().levelDatabase; }
@@ -99,7 +97,7 @@ TEST_P(SwipeTest, TheCarIsBlockedBouncesAndEndsOnTheGrid) {
   EXPECT_FALSE(car.isMoving());
   EXPECT_FALSE(car.isCollisionMovement());
   EXPECT_EQ(log.Count("enter"), 1) << "one bounce";
-  EXPECT_EQ(GameAudioController::CountOf(c.sound), 1);
+  EXPECT_EQ(RecordingSoundPlayer::Of(headless().scene())->CountOf(c.sound), 1);
   if (LevelObjectsSpawner::MovablesCount() > 1) {
     EXPECT_TRUE(other_tilted) << "the parked car it hit tilts";
     EXPECT_EQ(LevelObjectsSpawner::GetCar(1)->Position(), Vec3(4.5f, 0.0f, 3.0f));

@@ -16,6 +16,7 @@
 #include "level/level_controller.h"
 #include "level/movable_object.h"
 #include "level/obstacle.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
@@ -37,12 +38,12 @@ class CarScene {
  public:
   explicit CarScene(Vec2Int levelSize = {6, 6}) {
     Random::SetSeed(7);
-    GameAudioController::ClearCalls();
     assets.gameConfigurations.bodyColors = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
     assets.gameConfigurations.collisionData = {{Ease::Linear, 0.1f, 10.0f},
                                                {Ease::QuadOut, 0.1f, -5.0f}};
     level.size = levelSize;
     scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
+    RecordingSoundPlayer::AddTo(scene);
     scene.CreateObject("GameController").AddComponent<GameController>().SetAssets(&assets);
     scene.CreateObject("LevelController").AddComponent<LevelController>();
     scene.CreateObject("GameAudioController").AddComponent<GameAudioController>();
@@ -51,6 +52,8 @@ class CarScene {
   }
 
   ~CarScene() { LevelController::SetCurrentLevel(nullptr); }
+  // What the game asked the sound player for.
+  RecordingSoundPlayer& sounds() { return *RecordingSoundPlayer::Of(scene); }
   CarScene(const CarScene&) = delete;
   CarScene& operator=(const CarScene&) = delete;
 

@@ -24,6 +24,7 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -116,13 +117,11 @@ class LeavingTest : public ::testing::Test {
     ASSERT_NE(carKind_, nullptr);
     BuildField();
   }
-  void TearDown() override {
-    build_.scene.reset();
-    GameSettingsPrefs::Unbind();
-  }
+  void TearDown() override { build_.scene.reset(); }
 
   HeadlessScene& headless() { return *build_.scene; }
   Scene& scene() { return headless().scene(); }
+  RecordingSoundPlayer& Sounds() { return *RecordingSoundPlayer::Of(scene()); }
 
   void BuildField() {
     GameObject& object = scene().CreateObject("Environment");
@@ -245,7 +244,7 @@ TEST_P(LeaveByRoadTest, DrivesToTheEdgeTurnsOntoTheRoadAndFinishesOutOfView) {
   ASSERT_GT(RunUntil([&] { return car.IsFinishing(); }), 0);
   EXPECT_EQ(car.Road(), &roads_[c.road]->transform());
   EXPECT_EQ(car.finishSnap().finishPosition, field_->GetFinishPosition(car.Road()));
-  EXPECT_EQ(GameAudioController::CountOf("PlayDrivingAwayAudio"), 1);
+  EXPECT_EQ(Sounds().CountOf("PlayDrivingAwayAudio"), 1);
   EXPECT_EQ(car.isMovingBackwards(), c.reversing);
 
   ASSERT_GT(RunToStage(car, FinishStage::ROTATING), 0);
@@ -260,7 +259,7 @@ TEST_P(LeaveByRoadTest, DrivesToTheEdgeTurnsOntoTheRoadAndFinishesOutOfView) {
   EXPECT_LT(AngleGap(end.yaw, c.roadYaw), 1e-3f) << "both turns end heading along the road";
 
   ASSERT_GT(RunUntil([&] { return !car.IsFinishing(); }), 0);
-  EXPECT_EQ(GameAudioController::CountOf("PlayFinishAudio"), 1);
+  EXPECT_EQ(Sounds().CountOf("PlayFinishAudio"), 1);
   EXPECT_FALSE(car.movableRenderer->isVisible());
   EXPECT_GT(glm::distance(car.Position(), car.finishSnap().finishPosition), 50.0f);
   EXPECT_FALSE(IsLive(car));
@@ -303,7 +302,7 @@ TEST_F(LeavingTest, CarThatStaysInViewFinishesAtTheEndPointWithoutTheSound) {
   ASSERT_GT(RunUntil([&] { return !car.IsFinishing(); }), 0);
   EXPECT_EQ(car.Position(), Vec3(8.0f, 0.0f, kHf + 2.5f));
   EXPECT_TRUE(car.movableRenderer->isVisible());
-  EXPECT_EQ(GameAudioController::CountOf("PlayFinishAudio"), 0);
+  EXPECT_EQ(Sounds().CountOf("PlayFinishAudio"), 0);
   EXPECT_FALSE(IsLive(car));
 }
 
@@ -333,10 +332,10 @@ TEST_F(LeavingTest, CarWaitsWithHornAndNudgeWhileAnotherOnItsRoadPasses) {
   bool besideHeldAtTheEdge = false;
   bool behindWaited = false;
   // The first horn sounds on entering the zone; the scan times the ones after it.
-  EXPECT_EQ(GameAudioController::CountOf("PlayHornShortAudio"), 1);
-  std::size_t seen = GameAudioController::Calls().size();
+  EXPECT_EQ(Sounds().CountOf("PlayHornShortAudio"), 1);
+  std::size_t seen = Sounds().Calls().size();
   const int frames = RunUntil([&] {
-    const auto& calls = GameAudioController::Calls();
+    const auto& calls = Sounds().Calls();
     for (; seen < calls.size(); ++seen) {
       if (calls[seen].name == "PlayHornShortAudio") hornTimes.push_back(scene().time().time());
     }
@@ -445,7 +444,7 @@ TEST_F(LeavingTest, ZoneEnteredByAParkedOrBouncingCarStartsNothing) {
     EXPECT_FALSE(car->IsFinishing());
     EXPECT_EQ(car->Road(), nullptr);
   }
-  EXPECT_EQ(GameAudioController::CountOf("PlayDrivingAwayAudio"), 0);
+  EXPECT_EQ(Sounds().CountOf("PlayDrivingAwayAudio"), 0);
 }
 
 // ---- Exhaust trail ----

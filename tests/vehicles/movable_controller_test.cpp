@@ -121,13 +121,13 @@ TEST(MovableControllerTest, SwipeMovesAlongTheCarsAxisOnly) {
     SCOPED_TRACE("angle " + std::to_string(c.angle) + " delta " + std::to_string(c.delta.x) + "," +
                  std::to_string(c.delta.y));
     MovableController& car = world.SpawnCar(world.carKind, {10, 10}, c.angle);
-    GameAudioController::ClearCalls();
+    world.sounds().Clear();
     car.TryMove(c.delta);
     EXPECT_TRUE(Exactly(car.movementDirection(), c.direction));
     EXPECT_EQ(car.isMovingBackwards(), c.backwards);
     EXPECT_TRUE(car.isMoving());
     EXPECT_EQ(car.speed(), 0.0f);
-    EXPECT_EQ(GameAudioController::CountOf("VibrateShort"), 1);
+    EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 1);
     EXPECT_GT(Albedo(car).r, 0.0f) << "the flash starts at once";
     car.gameObject().SetActive(false);
   }
@@ -191,7 +191,7 @@ TEST(MovableControllerTest, DrivingCarStopsNextToWhatItHitsAndBouncesOnce) {
     if (c.blocker == Blocker::kCar) world.SpawnCar(world.carKind, c.blockerCell, c.blockerAngle);
     if (c.blocker == Blocker::kObstacle) world.SpawnObstacle(c.blockerCell);
     MovableController& car = world.SpawnCar(world.carKind, c.cell, c.angle);
-    GameAudioController::ClearCalls();
+    world.sounds().Clear();
     LogCapture log;
 
     car.TryMove(c.swipe);
@@ -218,10 +218,10 @@ TEST(MovableControllerTest, DrivingCarStopsNextToWhatItHitsAndBouncesOnce) {
     world.scene.RunFrames(30);
     EXPECT_TRUE(Exactly(car.Position(), c.stop)) << "parked for good";
     EXPECT_EQ(log.Count("enter"), 1);
-    EXPECT_EQ(GameAudioController::CountOf("VibrateShort"), 2);  // the swipe and the hit
+    EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 2);  // the swipe and the hit
     const bool obstacle = c.blocker == Blocker::kObstacle;
-    EXPECT_EQ(GameAudioController::CountOf("PlayObstacleHitAudio"), obstacle ? 1 : 0);
-    EXPECT_EQ(GameAudioController::CountOf("PlayHornShortAudio"), obstacle ? 0 : 1);
+    EXPECT_EQ(world.sounds().CountOf("PlayObstacleHitAudio"), obstacle ? 1 : 0);
+    EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), obstacle ? 0 : 1);
     EXPECT_EQ(car.hitParticle->playCount(), obstacle ? 0 : 1);
     if (!obstacle) {
       // The particle shows at the end that hit.
@@ -296,7 +296,7 @@ TEST(MovableControllerTest, SecondContactOfTheSameMoveTiltsButMakesNoSecondBounc
   MovableController& right = world.SpawnCar(world.carKind, {3, 0}, 0);
   // Two cells wide: its front meets both parked cars in the same physics step.
   MovableController& truck = world.SpawnCar(world.truckKind, {2, 4}, 0);
-  GameAudioController::ClearCalls();
+  world.sounds().Clear();
   LogCapture log;
   truck.TryMove(kSwipeUp);
   ASSERT_GT(RunUntil(world, [&] { return truck.isCollisionMovement(); }), 0);
@@ -305,8 +305,8 @@ TEST(MovableControllerTest, SecondContactOfTheSameMoveTiltsButMakesNoSecondBounc
   world.scene.RunFrames(40);
   EXPECT_TRUE(Exactly(truck.Position(), {3.0f, 0.0f, 3.0f}));
   EXPECT_EQ(log.Count("enter"), 1);
-  EXPECT_EQ(GameAudioController::CountOf("PlayHornShortAudio"), 1);
-  EXPECT_EQ(GameAudioController::CountOf("VibrateShort"), 2);
+  EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), 1);
+  EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 2);
   EXPECT_EQ(truck.hitParticle->playCount(), 1);
 }
 
@@ -316,7 +316,7 @@ TEST(MovableControllerTest, WorldSpaceButtonStopsTheCarAndIsNeverTilted) {
   MovableController& button = world.SpawnCar(world.carKind, {2, 0}, 0);
   button.gameObject().SetTag(kWorldSpaceButtonTag);
   MovableController& car = world.SpawnCar(world.carKind, {2, 4}, 0);
-  GameAudioController::ClearCalls();
+  world.sounds().Clear();
   car.TryMove(kSwipeUp);
   bool tilted = false;
   RunUntil(
@@ -328,7 +328,7 @@ TEST(MovableControllerTest, WorldSpaceButtonStopsTheCarAndIsNeverTilted) {
       60);
   EXPECT_FALSE(tilted);
   EXPECT_TRUE(Exactly(car.Position(), {2.5f, 0.0f, 3.0f}));
-  EXPECT_EQ(GameAudioController::CountOf("PlayHornShortAudio"), 1);
+  EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), 1);
   EXPECT_EQ(car.hitParticle->playCount(), 1);
 }
 

@@ -47,10 +47,11 @@ class ObstacleTest : public ::testing::Test {
         {Ease::Linear, 0.1f, 10.0f}, {Ease::QuadOut, 0.05f, -4.0f}, {Ease::Linear, 0.1f, 2.0f}};
     level.size = {6, 6};
     scene.CreateObject("GameController").AddComponent<GameController>().SetAssets(&assets);
-    LevelController::SetCurrentLevel(&level);
+    scene.CreateObject("LevelController").AddComponent<LevelController>();
     BuildTemplate();
     BuildCar();
     scene.Start();
+    LevelController::SetCurrentLevel(&level);
     scene.RunFrames(1);
   }
 

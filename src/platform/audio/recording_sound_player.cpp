@@ -1,0 +1,33 @@
+#include "platform/audio/recording_sound_player.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/scene/scene.h"
+
+namespace unpark {
+
+SoundPlayer* SoundPlayer::Of(const Scene& scene) {
+  return scene.FindService<SoundPlayer>();
+}
+
+RecordingSoundPlayer& RecordingSoundPlayer::AddTo(Scene& scene) {
+  return static_cast<RecordingSoundPlayer&>(
+      scene.AddService<SoundPlayer>(std::make_unique<RecordingSoundPlayer>()));
+}
+
+RecordingSoundPlayer* RecordingSoundPlayer::Of(const Scene& scene) {
+  return dynamic_cast<RecordingSoundPlayer*>(SoundPlayer::Of(scene));
+}
+
+int RecordingSoundPlayer::CountOf(std::string_view name) const {
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+}
+
+void RecordingSoundPlayer::Record(std::string_view name, float pitch) {
+  if (calls_.size() >= kKeep) calls_.erase(calls_.begin(), calls_.begin() + kKeep / 2);
+  calls_.push_back({std::string(name), pitch});
+}
+
+}  // namespace unpark
