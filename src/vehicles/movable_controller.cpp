@@ -189,6 +189,8 @@ Vec2Int MovableController::Footprint() const {
 // ---- Moving ----
 
 void MovableController::TryMove(Vec2 delta) {
+  // A car on its way out keeps its road: a swipe now would send it back across the lot.
+  if (isFinishing_) return;
   // The remainder keeps the angle's sign, so -90 and -270 lie along X as well.
   const bool alongX = data_.Angle() % 180 != 0;
   Vec3 direction = alongX ? axis::kRight : axis::kForward;
