@@ -221,9 +221,10 @@ void MovableController::FixedUpdate() {
 void MovableController::OnCollisionEnter(const ::unpark::Collision& collision) {
   // Only the driving car acts; what it hit is told through Collide.
   if (isFinishing_ || !isMoving_) return;
-  // Something the car overlapped before this move and now drives away from is not in its
-  // way.
-  if (IsLeftBehind(collision)) return;
+  // Only what lies ahead blocks a move: something the car overlapped before it and now
+  // drives away from, or a car running into its back, is not in its way. Stopping for
+  // those could put it on a cell ahead that something else covers.
+  if (IsBehind(collision)) return;
   ReactOther(collision);
   // A move makes one bounce; later contacts of the same move only make things tilt.
   if (isCollisionMovement_) return;
@@ -286,11 +287,8 @@ void MovableController::SnapOntoGrid(Vec3 contact) {
   SetPosition({offset_.x + ax, offset_.y, offset_.z + az});
 }
 
-bool MovableController::IsLeftBehind(const ::unpark::Collision& collision) const {
-  if (glm::dot(collision.point - Position(), movementDirection_) >= 0.0f) return false;
-  // A car driving into this one from behind still stops it.
-  const MovableController* car = FindInSelfOrParents<MovableController>(OtherObject(collision));
-  return !(car && car->isMoving());
+bool MovableController::IsBehind(const ::unpark::Collision& collision) const {
+  return glm::dot(collision.point - Position(), movementDirection_) < 0.0f;
 }
 
 Routine MovableController::CollisionMovement() {

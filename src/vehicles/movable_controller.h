@@ -144,8 +144,8 @@ class MovableController final : public ComponentOf<MovableController> {
   void ReactOther(const ::unpark::Collision& collision);
   void PlayHitFeedback(bool obstacle);
   void SnapOntoGrid(Vec3 contact);
-  // The contact lies behind the car's move and comes from nothing driving into it.
-  bool IsLeftBehind(const ::unpark::Collision& collision) const;
+  // The contact lies behind the car's centre along its move.
+  bool IsBehind(const ::unpark::Collision& collision) const;
   Routine MoveLinear(Vec3 from, Vec3 to, float duration);
   Routine AlbedoPhase(Color from, Color to, Ease ease);
   Vec3 EdgeTarget() const;

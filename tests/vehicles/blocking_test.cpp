@@ -1,5 +1,5 @@
 // Where blocked cars come to rest: two cars meeting head-on, a car stopped by a kerb that
-// stands beyond the lot's edge, and cars that overlap.
+// stands beyond the lot's edge, cars that overlap, and a car run into from behind.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/debug_log.h"
 #include "vehicles/car_scene_fixture.h"
 #include "vehicles/movable_controller.h"
 
@@ -218,6 +219,28 @@ TEST(BlockingTest, CarsThatOverlapStillBlockEachOtherButNotAMoveAway) {
   lower.TryMove(kSwipeDown);
   ASSERT_TRUE(RunUntilParked(world, {&upper, &lower}));
   EXPECT_EQ(CoveredZ(lower).from, 0.0f) << "held back by the car behind it";
+}
+
+TEST(BlockingTest, CarRunIntoFromBehindDrivesOnAndTheOneBehindStops) {
+  // The chaser, swiped first, catches up with the car ahead of it while that one is
+  // still gathering speed.
+  for (int delay : {10, 14, 18}) {
+    SCOPED_TRACE("delay " + std::to_string(delay));
+    CarScene world({3, 14});
+    world.AddBorders();
+    MovableController& chaser = world.SpawnCar(world.carKind, {1, 12}, 0);
+    MovableController& ahead = world.SpawnCar(world.carKind, {1, 7}, 0);
+    LogCapture log;
+    chaser.TryMove(kSwipeUp);
+    world.scene.RunFrames(delay);
+    ahead.TryMove(kSwipeUp);
+    ASSERT_TRUE(RunUntilParked(world, {&chaser, &ahead}));
+    EXPECT_EQ(CoveredZ(ahead).to, 14.0f) << "stopped only by the top border";
+    EXPECT_TRUE(OnLattice(chaser));
+    EXPECT_GT(CoveredZ(chaser).from, 2.0f);
+    EXPECT_LT(CoveredZ(chaser).to, CoveredZ(ahead).from) << "stopped where it met the other";
+    EXPECT_EQ(log.Count("enter"), 2) << "one bounce each";
+  }
 }
 
 }  // namespace
