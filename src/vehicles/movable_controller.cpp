@@ -37,9 +37,8 @@ constexpr const char* kGrayscaleIntensity = "_GrayscaleIntensity";
 
 constexpr float kBounceDistance = 0.3f;
 constexpr float kBouncePhaseSeconds = 0.075f;
-// A blocked car steps back a third of a cell before it snaps, so it never lands inside
-// what it hit nor a cell short of it.
-constexpr float kSnapStepBack = 3.0f;
+// Footprint edges lie on cell lines; this much float noise still counts as on the line.
+constexpr float kLatticeTolerance = 1e-3f;
 constexpr Color kShineLow{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Color kShineHigh{0.4f, 0.4f, 0.4f, 0.4f};
 constexpr float kShinePhaseSeconds = 0.2f;
@@ -69,6 +68,22 @@ float RoundHalfToEven(float value) {
   if (fraction < 0.5f) return below;
   if (fraction > 0.5f) return below + 1.0f;
   return std::fmod(below, 2.0f) == 0.0f ? below : below + 1.0f;
+}
+
+// The anchor, on one axis, of the last lattice point that keeps a footprint of half length
+// `half` wholly on its own side of `contact`: the side its centre is on. `offset` runs from
+// the anchor to the centre.
+float AnchorOnOwnSide(float centre, float offset, float half, float contact) {
+  if (centre < contact) return std::floor(contact - offset - half + kLatticeTolerance);
+  return std::ceil(contact - offset + half - kLatticeTolerance);
+}
+
+// An anchor, on one axis, that keeps a footprint of half length `half` within [0, size].
+float AnchorInLot(float anchor, float offset, float half, float size) {
+  const float lowest = std::ceil(half - offset - kLatticeTolerance);
+  const float highest = std::floor(size - half - offset + kLatticeTolerance);
+  if (lowest > highest) return anchor;  // a car wider than the lot stays where it is
+  return std::clamp(anchor, lowest, highest);
 }
 
 Color Lerp(Color from, Color to, float t) {
@@ -174,6 +189,8 @@ Vec2Int MovableController::Footprint() const {
 // ---- Moving ----
 
 void MovableController::TryMove(Vec2 delta) {
+  // A car on its way out keeps its road: a swipe now would send it back across the lot.
+  if (isFinishing_) return;
   // The remainder keeps the angle's sign, so -90 and -270 lie along X as well.
   const bool alongX = data_.Angle() % 180 != 0;
   Vec3 direction = alongX ? axis::kRight : axis::kForward;
@@ -185,6 +202,8 @@ void MovableController::TryMove(Vec2 delta) {
   isMoving_ = true;
   StartRoutine(Shine());
   GameAudioController::VibrateShort();
+  // Whatever the car already overlaps is reported again, so it still blocks this move.
+  if (rb) rb->RenewContacts();
 }
 
 void MovableController::FixedUpdate() {
@@ -202,6 +221,10 @@ void MovableController::FixedUpdate() {
 void MovableController::OnCollisionEnter(const ::unpark::Collision& collision) {
   // Only the driving car acts; what it hit is told through Collide.
   if (isFinishing_ || !isMoving_) return;
+  // Only what lies ahead blocks a move: something the car overlapped before it and now
+  // drives away from, or a car running into its back, is not in its way. Stopping for
+  // those could put it on a cell ahead that something else covers.
+  if (IsBehind(collision)) return;
   ReactOther(collision);
   // A move makes one bounce; later contacts of the same move only make things tilt.
   if (isCollisionMovement_) return;
@@ -209,7 +232,7 @@ void MovableController::OnCollisionEnter(const ::unpark::Collision& collision) {
   if (rb) rb->SetVelocity(axis::kZero);
   // Kept one step longer, so contacts of this same step still reach what they touched.
   scene().tweens().NextPhysicsStep([this] { isMoving_ = false; }, &gameObject());
-  SnapOntoGrid();
+  SnapOntoGrid(collision.point);
   isCollisionMovement_ = true;
   StartRoutine(CollisionMovement());
   GameAudioController::VibrateShort();
@@ -245,11 +268,27 @@ void MovableController::PlayHitFeedback(bool obstacle) {
   GameAudioController::PlayHornShortAudio();
 }
 
-void MovableController::SnapOntoGrid() {
+void MovableController::SnapOntoGrid(Vec3 contact) {
+  // By the time a contact is reported the car is already some way into what it hit (two
+  // cars meeting head-on, each a step into the other). Along its move it goes back to the
+  // last lattice point on its own side of the contact, and both cars of a head-on meeting
+  // use the same point, so they never share a cell; a kerb beyond the lot's edge line
+  // leaves it on the lot's last cell.
   const Vec3 at = Position();
-  const float ax = RoundHalfToEven(at.x - offset_.x - movementDirection_.x / kSnapStepBack);
-  const float az = RoundHalfToEven(at.z - offset_.z - movementDirection_.z / kSnapStepBack);
+  const Vec3 half = glm::abs(offset_);  // the offset runs from a corner to the centre
+  float ax = RoundHalfToEven(at.x - offset_.x);
+  float az = RoundHalfToEven(at.z - offset_.z);
+  if (movementDirection_.x != 0.0f) ax = AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
+  if (movementDirection_.z != 0.0f) az = AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
+  if (const Level* level = LevelController::CurrentLevel()) {
+    ax = AnchorInLot(ax, offset_.x, half.x, static_cast<float>(level->Size().x));
+    az = AnchorInLot(az, offset_.z, half.z, static_cast<float>(level->Size().y));
+  }
   SetPosition({offset_.x + ax, offset_.y, offset_.z + az});
+}
+
+bool MovableController::IsBehind(const ::unpark::Collision& collision) const {
+  return glm::dot(collision.point - Position(), movementDirection_) < 0.0f;
 }
 
 Routine MovableController::CollisionMovement() {

@@ -2,9 +2,10 @@
 
 // A car on the lot. It is placed on the grid from its level record, drives along its own
 // axis when swiped, and when it runs into a car, an obstacle or a border it snaps back
-// onto the grid, bounces and makes what it hit tilt. Its looks (paint, the flash of a
-// swipe, the grey of a car that cannot be pressed, emojis, hit particle, exhaust trail)
-// are driven through its own shader values and particle effects.
+// onto the grid (to the last cell of the lot on its own side of the contact), bounces and
+// makes what it hit tilt. Its looks (paint, the flash of a swipe, the grey of a car that
+// cannot be pressed, emojis, hit particle, exhaust trail) are driven through its own
+// shader values and particle effects.
 //
 // A driving car that enters a road trigger zone leaves the lot: it waits while another
 // leaving car on its road is close, drives to the lot's edge line, turns onto the road and
@@ -60,7 +61,8 @@ class MovableController final : public ComponentOf<MovableController> {
   State CreateState() const;
 
   // Starts a move along the car's axis. `delta` is the press position minus the pointer
-  // position in screen units; only its component along the car's axis counts.
+  // position in screen units; only its component along the car's axis counts. A car that
+  // has begun leaving the lot ignores it. What the car already overlaps still blocks it.
   void TryMove(Vec2 delta);
   // A driving car moving along `direction` ran into this parked car: tilt.
   void Collide(Vec3 direction);
@@ -143,7 +145,9 @@ class MovableController final : public ComponentOf<MovableController> {
   void ApplyPropertyBlock();
   void ReactOther(const ::unpark::Collision& collision);
   void PlayHitFeedback(bool obstacle);
-  void SnapOntoGrid();
+  void SnapOntoGrid(Vec3 contact);
+  // The contact lies behind the car's centre along its move.
+  bool IsBehind(const ::unpark::Collision& collision) const;
   Routine MoveLinear(Vec3 from, Vec3 to, float duration);
   Routine AlbedoPhase(Color from, Color to, Ease ease);
   Vec3 EdgeTarget() const;

@@ -235,6 +235,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 180}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST_F(PhysicsTest, RenewedContactsOfABodyStillOverlappingReportOnceMore) {
+  GameObject& car = Box("car", {0.0f, 0.0f, 0.0f}, Vec3(1.0f), Body::kKinematic);
+  Box("parked", {0.5f, 0.0f, 0.0f}, Vec3(1.0f), Body::kKinematic);
+  Box("wall", {-0.6f, 0.0f, 0.8f}, Vec3(1.0f));
+  Box("zone", {-0.5f, 0.0f, 0.0f}, Vec3(1.0f)).GetComponent<BoxCollider>()->SetTrigger(true);
+  GameObject& apart = Box("apart", {5.0f, 0.0f, 0.0f}, Vec3(1.0f), Body::kKinematic);
+  scene.RunSeconds(0.1);
+  EXPECT_EQ(log(car).CollidedWith(), (Names{"parked", "wall"}));
+  EXPECT_EQ(log(car).triggers, Names{"zone"});
+
+  scene.RunSeconds(0.5);
+  EXPECT_EQ(log(car).collisions.size(), 2u) << "an overlap that goes on is no new contact";
+  car.GetComponent<Rigidbody>()->RenewContacts();
+  apart.GetComponent<Rigidbody>()->RenewContacts();
+  scene.RunSeconds(0.5);
+  // Each solid pair begins once more, on both sides; the trigger entry stands.
+  EXPECT_EQ(log(car).CollidedWith(), (Names{"parked", "wall", "parked", "wall"}));
+  EXPECT_EQ(log(*scene.Find("parked")).CollidedWith(), (Names{"car", "car"}));
+  EXPECT_EQ(log(car).triggers, Names{"zone"});
+  EXPECT_TRUE(log(apart).collisions.empty());
+}
+
 TEST_F(PhysicsTest, TriggerReportsEachEntryToBothSidesAndNeverBlocks) {
   GameObject& car = Box("car", {0.0f, 0.0f, 0.0f}, Vec3(1.0f), Body::kKinematic);
   Mover& mover = car.AddComponent<Mover>();

@@ -371,6 +371,38 @@ TEST_F(LeavingTest, CarWaitsWithHornAndNudgeWhileAnotherOnItsRoadPasses) {
   EXPECT_FLOAT_EQ(ahead.collidablePart->localPosition().z, rest);
 }
 
+TEST_F(LeavingTest, LeavingCarSwipedTheOtherWayKeepsToItsRoad) {
+  // `waiting` stands at the top edge while the slow `first` leaves by the same road; a
+  // parked car stands in its column behind it.
+  std::vector<MovableController*> cars = Show({{{0, 6}, 0}, {{3, 2}, 0}, {{3, 6}, 0}});
+  MovableController& first = *cars[0];
+  MovableController& waiting = *cars[1];
+  MovableController& parked = *cars[2];
+  first.maxSpeed = 2.0f;
+  first.TryMove(kSwipeUp);
+  ASSERT_GT(RunUntil([&] { return first.IsFinishing(); }), 0);
+  waiting.TryMove(kSwipeUp);
+  ASSERT_GT(RunUntil([&] { return waiting.IsWaitingForOtherCarToPass(); }), 0);
+  EXPECT_TRUE(waiting.IsInteractable()) << "no grey fade for a leaving car";
+  const Vec3 edge = waiting.Position();
+
+  waiting.TryMove(kSwipeDown);
+  EXPECT_EQ(waiting.movementDirection(), axis::kForward);
+  EXPECT_FALSE(waiting.isMovingBackwards());
+  float lowest = edge.z;
+  ASSERT_GT(RunUntil(
+                [&] {
+                  lowest = std::min(lowest, waiting.Position().z);
+                  return !IsLive(waiting);
+                },
+                1200),
+            0);
+  EXPECT_EQ(lowest, edge.z) << "driven back into the lot";
+  EXPECT_EQ(waiting.Road(), &roads_[kTop]->transform());
+  EXPECT_FALSE(parked.IsTilting());
+  EXPECT_TRUE(IsLive(parked));
+}
+
 // ---- Restoring a leaving car ----
 
 struct RestoredTurnCase {

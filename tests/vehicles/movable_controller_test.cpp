@@ -349,6 +349,7 @@ TEST(MovableControllerTest, SnapTakesTheEvenNeighbourOfAnExactHalf) {
     car.SetPosition({car.offset().x + c.acrossOffset, at.y, at.z});
     ::unpark::Collision contact;
     contact.gameObject = &wall;
+    contact.point = car.ForwardPosition();
     car.OnCollisionEnter(contact);
     EXPECT_EQ(car.Position().x, car.offset().x + c.snapped);
     car.gameObject().SetActive(false);

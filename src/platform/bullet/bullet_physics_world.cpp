@@ -209,6 +209,7 @@ struct BulletPhysicsWorld::Impl {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
   void Refresh(Rigidbody& body);
+  void RenewContacts(const BodyRecord& body);
 
   void Sync(Vec3 gravity);
   void Step(Vec3 gravity, float dt);
@@ -317,6 +318,14 @@ void BulletPhysicsWorld::Impl::Add(Rigidbody& body) {
   body.backendHandle = record.get();
   bodies.push_back(std::move(record));
   MarkAllDirty();
+}
+
+void BulletPhysicsWorld::Impl::RenewContacts(const BodyRecord& body) {
+  // Forgotten pairs that still touch after the next step count as entering.
+  std::erase_if(previous, [&body](const Contact& c) {
+    if (c.first->trigger || c.second->trigger) return false;
+    return c.first->body == &body || c.second->body == &body;
+  });
 }
 
 void BulletPhysicsWorld::Impl::Remove(Rigidbody& body) {
@@ -827,6 +836,10 @@ void BulletPhysicsWorld::SetAngularVelocity(Rigidbody& body, Vec3 velocity) {
 
 void BulletPhysicsWorld::AddForce(Rigidbody& body, Vec3 force) {
   if (BodyRecord* record = RecordOf(body)) record->force += force;
+}
+
+void BulletPhysicsWorld::RenewContacts(Rigidbody& body) {
+  if (const BodyRecord* record = RecordOf(body)) impl_->RenewContacts(*record);
 }
 
 bool BulletPhysicsWorld::Raycast(const Ray& ray, float max_distance, LayerMask mask,

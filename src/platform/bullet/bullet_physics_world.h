@@ -13,7 +13,8 @@
 // overlapping deeper than a tiny epsilon; a pair that starts touching reports
 // OnCollisionEnter, or OnTriggerEnter when either side is a trigger, to the components of
 // both colliders' objects (and of their bodies' objects, when those differ). A pair that
-// separates and meets again reports again. The solver keeps a resting dynamic body only a
+// separates and meets again reports again, and so does a solid pair still touching when
+// one of its bodies renews its contacts. The solver keeps a resting dynamic body only a
 // hair deep, so a pair with a dynamic body, once touching, stays touching while its boxes
 // still meet at all. Callbacks run after the step, so they may move,
 // disable or destroy anything; a pair whose collider leaves the world stops reporting.
@@ -46,6 +47,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
   Vec3 GetAngularVelocity(const Rigidbody& body) const override;
   void SetAngularVelocity(Rigidbody& body, Vec3 velocity) override;
   void AddForce(Rigidbody& body, Vec3 force) override;
+  void RenewContacts(Rigidbody& body) override;
 
   bool Raycast(const Ray& ray, float max_distance, LayerMask mask, RaycastHit& hit) override;
   std::vector<Collider*> OverlapBox(Vec3 center, Vec3 half_extents, Quaternion orientation,

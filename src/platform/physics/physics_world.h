@@ -43,6 +43,10 @@ class PhysicsWorld : public SceneSystem {
   virtual Vec3 GetAngularVelocity(const Rigidbody& body) const = 0;
   virtual void SetAngularVelocity(Rigidbody& body, Vec3 velocity) = 0;
   virtual void AddForce(Rigidbody& body, Vec3 force) = 0;
+  // Pairs of the body's solid colliders that touch now report OnCollisionEnter again after
+  // the next step, as if they had only just met. A body that starts a new move learns this
+  // way what it already overlaps, which would otherwise never be reported again.
+  virtual void RenewContacts(Rigidbody& body) = 0;
 
   // The closest collider on `mask` hit within `max_distance`; triggers are skipped.
   virtual bool Raycast(const Ray& ray, float max_distance, LayerMask mask, RaycastHit& hit) = 0;

@@ -42,6 +42,10 @@ void Rigidbody::AddForce(Vec3 force) {
   if (PhysicsWorld* world = World()) world->AddForce(*this, force);
 }
 
+void Rigidbody::RenewContacts() {
+  if (PhysicsWorld* world = World()) world->RenewContacts(*this);
+}
+
 void Rigidbody::SetKinematic(bool kinematic) {
   if (is_kinematic_ == kinematic) return;
   is_kinematic_ = kinematic;

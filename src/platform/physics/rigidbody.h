@@ -25,6 +25,8 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
   Vec3 angularVelocity() const;
   void SetAngularVelocity(Vec3 velocity);
   void AddForce(Vec3 force);
+  // Solid contacts of this body that are touching now begin again after the next step.
+  void RenewContacts();
 
   bool isKinematic() const { return is_kinematic_; }
   void SetKinematic(bool kinematic);
