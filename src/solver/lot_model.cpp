@@ -55,6 +55,16 @@ std::optional<LotModel> LotModel::FromLevel(const Level& level, std::vector<std:
       errors.push_back(Where("obstacle", i) + " has no kind or no quarter-turn angle");
       continue;
     }
+    bool placed = true;
+    for (const Vec2Int cell :
+         FootprintCells(data.obstacle->size, data.position, data.angle, model.height_)) {
+      if (!model.Inside(cell) || owner[model.Index(cell)] >= 0) placed = false;
+      if (placed) owner[model.Index(cell)] = static_cast<int>(i);
+    }
+    if (!placed) {
+      errors.push_back(Where("obstacle", i) + " reaches off the lot or onto another obstacle");
+      continue;
+    }
     const std::vector<Vec2Int> cells =
         reach ? reach(data, model.height_)
               : FootprintCells(data.obstacle->size, data.position, data.angle, model.height_);
