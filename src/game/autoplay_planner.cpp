@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/grid.h"
+#include "level/level.h"
+#include "solver/lot_solver.h"
 
 namespace unpark {
 namespace {
@@ -59,7 +61,125 @@ bool PathIsFree(Vec2Int level_size, const std::vector<Vec2Int>& footprint, Vec2I
   return true;
 }
 
+constexpr std::size_t kPlanStates = 1'000'000;
+
+// The cells a move sweeps, from where the car stands to where it stops, or to the edge.
+std::vector<Vec2Int> SweptCells(const LotModel& model, const LotState& state, LotMove move) {
+  LotState after = state;
+  const MoveOutcome outcome = model.Apply(after, move);
+  const std::size_t car = static_cast<std::size_t>(move.car);
+  std::vector<Vec2Int> cells = model.CellsAt(move.car, state[car]);
+  const Vec2Int world = model.WorldDirection(move);
+  const Vec2Int step{world.x, -world.y};
+  const int length = model.Cars()[car].Length();
+  const int reach = outcome == MoveOutcome::kLeft ? std::max(model.Width(), model.Height())
+                                                  : std::abs(after[car] - state[car]);
+  const std::size_t footprint = cells.size();
+  for (int k = 1; k <= reach + (outcome == MoveOutcome::kLeft ? length : 0); ++k) {
+    for (std::size_t i = 0; i < footprint; ++i) cells.push_back(cells[i] + step * k);
+  }
+  return cells;
+}
+
 }  // namespace
+
+std::string AutoplayPlanner::Fingerprint(const std::vector<PlannerCar>& cars) {
+  std::string text;
+  for (const PlannerCar& car : cars) {
+    if (car.finishing) continue;
+    text += std::to_string(car.size.x) + "x" + std::to_string(car.size.y) + "@" +
+            std::to_string(car.cell.x) + "," + std::to_string(car.cell.y) + "/" +
+            std::to_string(car.angle) + ";";
+  }
+  return text;
+}
+
+AutoplayPlanner::Lot AutoplayPlanner::Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                                            const std::vector<Vec2Int>& blocked_cells) {
+  Level level;
+  level.size = level_size;
+  const Obstacle* cell_kind = kinds_.FindObstacle("cell");
+  if (!cell_kind) cell_kind = &kinds_.AddObstacle({"cell", {1, 1}, ""});
+  for (const Vec2Int cell : blocked_cells) level.obstacles.push_back({cell_kind, cell, 0});
+  Lot lot;
+  for (const PlannerCar& car : cars) {
+    if (car.finishing) continue;
+    const std::string name = std::to_string(car.size.x) + "x" + std::to_string(car.size.y);
+    const MovableObject* kind = kinds_.FindMovableObject(name);
+    if (!kind) kind = &kinds_.AddMovableObject({name, car.size, ""});
+    level.movableObjects.push_back({kind, car.cell, car.angle});
+    lot.liveIndex.push_back(car.index);
+  }
+  std::vector<std::string> errors;
+  lot.model = LotModel::FromLevel(level, errors);
+  return lot;
+}
+
+std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(
+    Vec2Int level_size, const std::vector<PlannerCar>& cars,
+    const std::vector<Vec2Int>& blocked_cells) {
+  const std::string now = Fingerprint(cars);
+  if (now != planFor_ || plan_.empty()) {
+    plan_.clear();
+    planFor_ = now;
+    Lot lot = Model(level_size, cars, blocked_cells);
+    if (!lot.model) return std::nullopt;
+    SolveOptions options;
+    options.maxStates = kPlanStates;
+    const SolveResult result = LotSolver::Solve(*lot.model, options);
+    if (!result.solved) return std::nullopt;
+    plan_ = result.moves;
+    planModel_ = *lot.model;
+    planLive_ = lot.liveIndex;
+  }
+  if (plan_.empty()) return std::nullopt;  // nothing left on the lot
+  const LotMove move = plan_.front();
+  // A leaving car may still stand in the way of this swipe.
+  CellSet leaving;
+  for (const PlannerCar& car : cars) {
+    if (car.finishing) InsertLeavingCar(leaving, car, level_size.y);
+  }
+  for (const Vec2Int cell : SweptCells(planModel_, planModel_.Start(), move)) {
+    if (leaving.count({cell.x, cell.y}) != 0) return std::nullopt;
+  }
+  // What the lot should look like once the car has stopped or left.
+  LotState after = planModel_.Start();
+  planModel_.Apply(after, move);
+  std::vector<PlannerCar> expected;
+  for (int c = 0; c < planModel_.CarCount(); ++c) {
+    const std::uint8_t place = after[static_cast<std::size_t>(c)];
+    if (place == LotModel::kGone) continue;
+    const LotCar& car = planModel_.Cars()[static_cast<std::size_t>(c)];
+    expected.push_back(
+        {0, car.kindSize, planModel_.AnchorAt(c, place), car.angle, false, true, Vec3(0.0f)});
+  }
+  expected_ = Fingerprint(expected);
+  const Vec2Int world = planModel_.WorldDirection(move);
+  return AutoplayMove{planLive_[static_cast<std::size_t>(move.car)], world, SwipeFor(world)};
+}
+
+std::vector<AutoplayMove> AutoplayPlanner::Moves(Vec2Int level_size,
+                                                 const std::vector<PlannerCar>& cars,
+                                                 const std::vector<Vec2Int>& blocked_cells) {
+  const bool leaving =
+      std::any_of(cars.begin(), cars.end(), [](const PlannerCar& car) { return car.finishing; });
+  expected_.reset();
+  const std::optional<AutoplayMove> planned = PlannedMove(level_size, cars, blocked_cells);
+  std::vector<AutoplayMove> moves;
+  if (planned) {
+    moves.push_back(*planned);
+  } else if (!plan_.empty() && leaving) {
+    return moves;  // the line goes on once the leaving car is out of the way
+  }
+  for (const AutoplayMove& free : FreeMoves(level_size, cars, blocked_cells)) {
+    if (!planned || !(free == *planned)) moves.push_back(free);
+  }
+  return moves;
+}
+
+bool AutoplayPlanner::Settled(const std::vector<PlannerCar>& cars) const {
+  return expected_ && Fingerprint(cars) == *expected_;
+}
 
 Vec2Int AutoplayPlanner::ForwardAxis(int angle) {
   // A yaw of 0 faces +z and 90 faces +x; only quarter turns are placed on the grid.

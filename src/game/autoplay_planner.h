@@ -1,14 +1,20 @@
 #pragma once
 
-// Picks the swipes that win a level: a car may go when the cells between it and the lot's
-// edge, straight along its own axis, hold no other car and no obstacle. Pure: it reads
-// only what it is given.
+// Picks the swipes that win a level. It plays a shortest win: the lot solver's line from
+// what stands on the lot now, re-planned whenever the lot is not what the line expected.
+// Cars that are leaving are not on the solver's lot, but a swipe whose way crosses one
+// waits until it has gone. When the solver has no line (the lot is not one it can model),
+// it falls back to the cars whose way off the lot is free.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/types.h"
 #include "game/script.h"
 #include "game/script_host.h"
+#include "level/level_database.h"
+#include "solver/lot_model.h"
 
 namespace unpark {
 
@@ -22,6 +28,14 @@ struct AutoplayMove {
 
 class AutoplayPlanner {
  public:
+  // The next swipe of a shortest win first, then the free moves as fallbacks. Empty while
+  // the next swipe must wait for a leaving car.
+  std::vector<AutoplayMove> Moves(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                                  const std::vector<Vec2Int>& blocked_cells);
+  // Whether the lot stands as the last swipe given by `Moves` should leave it: every car
+  // still on the lot on its cell, the car that drives off leaving.
+  bool Settled(const std::vector<PlannerCar>& cars) const;
+
   // Every move that lets a car drive straight off the lot, cars in index order, each car's
   // forward sense before its backward one. Finishing and non-interactable cars are never
   // moved; a finishing car still blocks the cells it may cover wherever it now stands.
@@ -34,6 +48,25 @@ class AutoplayPlanner {
 
   // Screen right and up drive a car toward world +x and +z.
   static ScreenDirection SwipeFor(Vec2Int world_direction);
+
+ private:
+  struct Lot {
+    std::optional<LotModel> model;
+    std::vector<int> liveIndex;  // by model car
+  };
+  Lot Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+            const std::vector<Vec2Int>& blocked_cells);
+  // Cells of each car still in the lot, by live index, as text: a lot's fingerprint.
+  static std::string Fingerprint(const std::vector<PlannerCar>& cars);
+  std::optional<AutoplayMove> PlannedMove(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                                          const std::vector<Vec2Int>& blocked_cells);
+
+  LevelDatabase kinds_;  // the footprints the lot's records point at
+  std::string planFor_;  // the lot fingerprint the plan starts from
+  std::vector<LotMove> plan_;
+  LotModel planModel_;
+  std::vector<int> planLive_;
+  std::optional<std::string> expected_;  // the fingerprint after the planned move handed out
 };
 
 }  // namespace unpark

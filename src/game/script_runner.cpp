@@ -97,11 +97,10 @@ std::string ScriptRunner::SecondsText(float seconds) {
   return std::to_string(FramesFor(seconds) / kFramesPerSecond) + " s";
 }
 
-void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries) {
-  const auto moves =
-      host_.InputEnabled()
-          ? AutoplayPlanner::FreeMoves(host_.LevelSize(), host_.PlannerCars(), host_.BlockedCells())
-          : std::vector<AutoplayMove>{};
+void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries, AutoplayPlanner& planner) {
+  const auto moves = host_.InputEnabled() ? planner.Moves(host_.LevelSize(), host_.PlannerCars(),
+                                                          host_.BlockedCells())
+                                          : std::vector<AutoplayMove>{};
   // A swipe that does not take (a tutorial asks for another, an obstacle moved into the way)
   // counts as failed, and the next try takes the next free move.
   const AutoplayMove* move =
@@ -114,8 +113,10 @@ void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries) {
     return;
   }
   ++result.moves;
-  if (!WaitUntil(limits_.carLeave, [&] { return LevelWon() || CarsInLot() < in_lot; }))
-    ++failed_tries;
+  const auto settled = [&] {
+    return LevelWon() || CarsInLot() < in_lot || planner.Settled(host_.PlannerCars());
+  };
+  if (!WaitUntil(limits_.carLeave, settled)) ++failed_tries;
 }
 
 AutoplayResult ScriptRunner::Autoplay() {
@@ -128,6 +129,7 @@ AutoplayResult ScriptRunner::Autoplay() {
   }
   const long long give_up = frames_ + FramesFor(limits_.level);
   int failed_tries = 0;
+  AutoplayPlanner planner;
   while (!LevelWon()) {
     if (Interrupted()) {
       result.message = "interrupted";
@@ -138,7 +140,7 @@ AutoplayResult ScriptRunner::Autoplay() {
                        std::to_string(CarsInLot()) + " cars still in the lot";
       return result;
     }
-    MakeAMove(result, failed_tries);
+    MakeAMove(result, failed_tries, planner);
   }
   result.won = true;
   return result;

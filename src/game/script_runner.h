@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay_planner.h"
 #include "game/script.h"
 #include "game/script_host.h"
 
@@ -67,9 +68,9 @@ class ScriptRunner {
   void Drag(Vec2 from, Vec2 to, float seconds);
   // False when there is no live car `index`.
   bool Swipe(int index, ScreenDirection direction);
-  // Waits for a playable level, then swipes out, one at a time, cars whose way off the lot
-  // is free, each time waiting until the car leaves, until the level is won. Gives up
-  // after the limits.
+  // Waits for a playable level, then plays a shortest win one swipe at a time, each time
+  // waiting until the swiped car has stopped or starts to leave, until the level is won.
+  // Gives up after the limits.
   AutoplayResult Autoplay();
   // Runs frames until a level's cars are on the lot with input open; false when `seconds`
   // pass first.
@@ -88,7 +89,7 @@ class ScriptRunner {
   bool LevelPlayable() const;
   bool LevelWon() const;
   // One autoplay step: a swipe and the wait for its car to leave, or one frame.
-  void MakeAMove(AutoplayResult& result, int& failed_tries);
+  void MakeAMove(AutoplayResult& result, int& failed_tries, AutoplayPlanner& planner);
   static std::string SecondsText(float seconds);
   int CarsInLot() const;
   ScriptOutcome Press(const ScriptCommand& command);

@@ -51,6 +51,39 @@ TEST_F(AutoplayPlannerTest, CarsThatCannotBePressedAreSkipped) {
   EXPECT_TRUE(AutoplayPlanner::FreeMoves(kLot, cars, blocked).empty());
 }
 
+// No car can leave: car 0 (column 3) must first shuffle up to let car 1 (row 3) out, as
+// car 3 below it waits for car 2, which waits for car 1.
+class PlannedLineTest : public ::testing::Test {
+ protected:
+  static constexpr Vec2Int kTallLot{5, 7};
+  std::vector<PlannerCar> cars{Car(0, {3, 2}, 0), Car(1, {2, 3}, 90), Car(2, {1, 4}, 0),
+                               Car(3, {3, 4}, 90)};
+  std::vector<Vec2Int> cones{{3, 0}, {0, 3}, {1, 6}, {4, 4}};
+  AutoplayPlanner planner;
+};
+
+TEST_F(PlannedLineTest, PlaysTheShortestLineAndKnowsWhenASwipeHasSettled) {
+  ASSERT_TRUE(AutoplayPlanner::FreeMoves(kTallLot, cars, cones).empty());
+  const auto moves = planner.Moves(kTallLot, cars, cones);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.front(), (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
+  EXPECT_FALSE(planner.Settled(cars));
+  cars[0].cell = {3, 1};
+  EXPECT_TRUE(planner.Settled(cars));
+  EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(),
+            (AutoplayMove{1, {1, 0}, ScreenDirection::kRight}));
+}
+
+TEST_F(PlannedLineTest, WaitsWhileALeavingCarStandsInTheWay) {
+  cars.push_back(Car(4, {0, 0}, 90));
+  cars.back().finishing = true;
+  cars.back().position = {3.5f, 0.0f, 5.5f};  // over column 3, just above car 0
+  EXPECT_TRUE(planner.Moves(kTallLot, cars, cones).empty());
+  cars.back().position = {8.5f, 0.0f, 5.5f};  // on the road past the right edge
+  EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(),
+            (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
+}
+
 // A car of two cells in the middle of the lot, and the cells just ahead and behind it.
 struct AngleCase {
   int angle;

@@ -1,0 +1,206 @@
+#include "solver/lot_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+#include "level/level_database.h"
+
+namespace unpark {
+namespace {
+
+// Kinds of the shipped sizes, and levels made of records on them.
+class LotFixture : public ::testing::Test {
+ protected:
+  LotFixture()
+      : car2_(database_.AddMovableObject({"car_2", {1, 2}, "car_2"})),
+        car3_(database_.AddMovableObject({"car_3", {1, 3}, "car_3"})),
+        cone_(database_.AddObstacle({"cone", {1, 1}, "cone"})) {}
+
+  static Level Lot(Vec2Int size) {
+    Level level;
+    level.size = size;
+    return level;
+  }
+  void AddCar(Level& level, Vec2Int cell, int angle, bool long_car = false) {
+    level.movableObjects.push_back({long_car ? &car3_ : &car2_, cell, angle});
+  }
+  void AddCone(Level& level, Vec2Int cell) { level.obstacles.push_back({&cone_, cell, 0}); }
+
+  LotModel Model(const Level& level, unsigned roads = kAllRoads) {
+    std::vector<std::string> errors;
+    std::optional<LotModel> model = LotModel::FromLevel(level, errors, {}, roads);
+    EXPECT_TRUE(model.has_value()) << (errors.empty() ? "" : errors.front());
+    return model ? *model : LotModel{};
+  }
+
+  LevelDatabase database_;
+  const MovableObject& car2_;
+  const MovableObject& car3_;
+  const Obstacle& cone_;
+};
+
+using LotModelTest = LotFixture;
+
+// A car across the lot in row 1 with a cone two cells to its right; a car up the lot in
+// column 0 below it.
+TEST_F(LotModelTest, ACarDrivesUntilTheNextCellIsTakenOrItReachesAnEdge) {
+  Level level = Lot({6, 5});
+  AddCar(level, {1, 1}, 90);  // covers (0, 1) and (1, 1), nose at +x
+  AddCone(level, {4, 1});
+  AddCar(level, {0, 2}, 0);  // covers (0, 2) and (0, 3), nose toward row 0
+  const LotModel model = Model(level);
+  ASSERT_EQ(model.CarCount(), 2);
+
+  struct Case {
+    LotMove move;
+    MoveOutcome outcome;
+    std::vector<Vec2Int> cells;  // where the car stands after it
+  };
+  const std::vector<Case> cases{
+      {{0, 1}, MoveOutcome::kMoved, {{2, 1}, {3, 1}}},    // stops just before the cone
+      {{1, 1}, MoveOutcome::kBlocked, {{0, 2}, {0, 3}}},  // the other car sits just above
+      {{1, -1}, MoveOutcome::kLeft, {}},                  // down and off the bottom edge
+  };
+  for (const Case& c : cases) {
+    LotState state = model.Start();
+    EXPECT_EQ(model.Apply(state, c.move), c.outcome) << c.move.car << " " << c.move.sense;
+    EXPECT_EQ(model.CellsAt(c.move.car, state[static_cast<std::size_t>(c.move.car)]), c.cells);
+  }
+
+  LotState state = model.Start();
+  EXPECT_EQ(model.Apply(state, {0, -1}), MoveOutcome::kLeft) << "the left edge has a road";
+  const LotModel kerbed = Model(level, kTopRoad | kBottomRoad | kRightRoad);
+  state = kerbed.Start();
+  EXPECT_EQ(kerbed.Apply(state, {0, -1}), MoveOutcome::kBlocked) << "it is at the kerb already";
+  state = kerbed.Start();
+  kerbed.Apply(state, {0, 1});
+  EXPECT_EQ(kerbed.Apply(state, {0, -1}), MoveOutcome::kMoved);
+  EXPECT_EQ(kerbed.CellsAt(0, state[0]), (std::vector<Vec2Int>{{0, 1}, {1, 1}}))
+      << "the kerb stops it on the edge cells";
+}
+
+TEST_F(LotModelTest, AnchorsFollowTheRecordsConventionForEveryHeading) {
+  Level level = Lot({5, 5});
+  AddCar(level, {0, 0}, 0);        // column 0, rows 0 and 1
+  AddCar(level, {1, 1}, 180);      // column 1, rows 0 and 1
+  AddCar(level, {3, 4}, 90);       // row 4, columns 2 and 3
+  AddCar(level, {2, 3}, -90);      // row 3, columns 2 and 3
+  AddCar(level, {4, 2}, 0, true);  // column 4, rows 2 to 4
+  const LotModel model = Model(level);
+  const std::vector<std::vector<Vec2Int>> cells{{{0, 0}, {0, 1}},
+                                                {{1, 0}, {1, 1}},
+                                                {{2, 4}, {3, 4}},
+                                                {{2, 3}, {3, 3}},
+                                                {{4, 2}, {4, 3}, {4, 4}}};
+  for (int c = 0; c < model.CarCount(); ++c) {
+    const std::uint8_t place = model.Start()[static_cast<std::size_t>(c)];
+    EXPECT_EQ(model.CellsAt(c, place), cells[static_cast<std::size_t>(c)]) << c;
+    EXPECT_EQ(model.AnchorAt(c, place), level.movableObjects[static_cast<std::size_t>(c)].position);
+    EXPECT_EQ(model.PlaceOfAnchor(c, model.AnchorAt(c, place)), place);
+  }
+  EXPECT_STREQ(model.SwipeName({2, 1}), "right");
+  EXPECT_STREQ(model.SwipeName({0, -1}), "down");
+}
+
+TEST_F(LotModelTest, BrokenRecordsAreReportedNotModelled) {
+  Level level = Lot({3, 3});
+  AddCar(level, {0, 0}, 45);
+  AddCar(level, {2, 2}, 0);  // would reach row 3
+  AddCone(level, {1, 1});
+  AddCar(level, {1, 1}, 90);  // on the cone
+  std::vector<std::string> errors;
+  EXPECT_FALSE(LotModel::FromLevel(level, errors).has_value());
+  EXPECT_EQ(errors.size(), 3u);
+}
+
+// A plain breadth-first search over the same moves: slow but plainly right.
+int ShortestByBreadth(const LotModel& model) {
+  std::map<LotState, int> seen{{model.Start(), 0}};
+  std::deque<LotState> queue{model.Start()};
+  while (!queue.empty()) {
+    const LotState state = queue.front();
+    queue.pop_front();
+    if (LotModel::CarsLeft(state) == 0) return seen[state];
+    for (const LotMove move : LotSolver::Moves(model, state)) {
+      LotState next = state;
+      model.Apply(next, move);
+      if (seen.emplace(next, seen[state] + 1).second) queue.push_back(next);
+    }
+  }
+  return -1;
+}
+
+using LotSolverTest = LotFixture;
+
+// Random crowded lots of 4 to 6 cells a side, checked against the breadth-first count.
+TEST_F(LotSolverTest, FindsTheShortestWinOnRandomLotsAndProvesTheLostOnes) {
+  std::mt19937 random(7);
+  int lost = 0;
+  for (int round = 0; round < 100; ++round) {
+    Level level = Lot({4 + static_cast<int>(random() % 2), 4 + static_cast<int>(random() % 3)});
+    std::vector<std::string> errors;
+    for (int tries = 0; tries < 80 && level.movableObjects.size() < 9; ++tries) {
+      Level grown = level;
+      const int angles[] = {0, 90, 180, 270};
+      if (random() % 3 == 0) {
+        AddCone(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)});
+      } else {
+        AddCar(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)},
+               angles[random() % 4], random() % 4 == 0);
+      }
+      if (LotModel::FromLevel(grown, errors)) level = grown;
+      errors.clear();
+    }
+    const LotModel model = Model(level);
+    const int expected = ShortestByBreadth(model);
+    const SolveResult result = LotSolver::Solve(model);
+    if (expected < 0) {
+      ++lost;
+      EXPECT_TRUE(result.unwinnable) << round;
+      continue;
+    }
+    ASSERT_TRUE(result.solved) << round;
+    EXPECT_EQ(static_cast<int>(result.moves.size()), expected) << round;
+    LotState state = model.Start();
+    int moves_leaving = 0;
+    for (const LotMove move : result.moves) {
+      const MoveOutcome outcome = model.Apply(state, move);
+      ASSERT_NE(outcome, MoveOutcome::kBlocked) << round;
+      moves_leaving += outcome == MoveOutcome::kLeft;
+    }
+    EXPECT_EQ(LotModel::CarsLeft(state), 0) << round;
+    EXPECT_EQ(moves_leaving, LotModel::CarsLeft(model.Start())) << round;
+  }
+  EXPECT_GT(lost, 3) << "the sample must hold lots that cannot be won";
+}
+
+// Car 1 (row 3) waits for car 0 (column 3) to make room; car 0 can only shuffle up, since
+// car 3 below it waits for car 2, which waits for car 1.
+TEST_F(LotSolverTest, ShufflesACarAsideWhenNoCarCanLeaveOtherwise) {
+  Level level = Lot({5, 7});
+  for (const Vec2Int cone : {Vec2Int{3, 0}, Vec2Int{0, 3}, Vec2Int{1, 6}, Vec2Int{4, 4}})
+    AddCone(level, cone);
+  AddCar(level, {3, 2}, 0);
+  AddCar(level, {2, 3}, 90);
+  AddCar(level, {1, 4}, 0);
+  AddCar(level, {3, 4}, 90);
+  const LotModel model = Model(level);
+  const SolveResult result = LotSolver::Solve(model);
+  ASSERT_TRUE(result.solved);
+  EXPECT_EQ(result.moves, (std::vector<LotMove>{{0, 1}, {1, 1}, {2, 1}, {3, -1}, {0, -1}}));
+  EXPECT_EQ(ShortestByBreadth(model), 5);
+
+  SolveOptions tiny;
+  tiny.maxStates = 1;
+  const SolveResult cut = LotSolver::Solve(model, tiny);
+  EXPECT_FALSE(cut.solved || cut.unwinnable) << "out of room is neither won nor lost";
+}
+
+}  // namespace
+}  // namespace unpark

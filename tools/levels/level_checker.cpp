@@ -1,0 +1,156 @@
+#include "levels/level_checker.h"
+
+#include <algorithm>
+#include <string>
+
+#include "level/level.h"
+#include "levels/level_set.h"
+
+namespace unpark {
+namespace {
+
+const std::string kDatabase(kLevelDatabaseFile);
+
+std::string LevelPath(int index) {
+  return "/levels/" + std::to_string(index);
+}
+
+void SolveLevels(const LevelSet& set, const SolveOptions& options, LevelCheck& check) {
+  const LevelDatabase& database = *set.Database();
+  for (int i = 0; i < database.LevelsCount(); ++i) {
+    std::vector<std::string> errors;
+    const auto model = set.Model(*database.GetLevel(i), errors);
+    int optimum = -1;
+    for (const std::string& error : errors)
+      check.problems.push_back({kDatabase, LevelPath(i), error});
+    if (model) {
+      const SolveResult result = LotSolver::Solve(*model, options);
+      if (result.solved) {
+        optimum = static_cast<int>(result.moves.size());
+      } else if (result.unwinnable) {
+        check.problems.push_back({kDatabase, LevelPath(i), "the level cannot be won"});
+      } else {
+        check.problems.push_back({kDatabase, LevelPath(i),
+                                  "the solver gave up after " +
+                                      std::to_string(result.statesStored) +
+                                      " states; the level is not proved winnable"});
+      }
+    }
+    check.optimum.push_back(optimum);
+  }
+}
+
+void CheckBudgets(const LevelSet& set, LevelCheck& check) {
+  const std::vector<int>& budgets = set.load.assets->bonusLevelTries.NumbrOfTries;
+  const std::string file(kBonusLevelTriesFile);
+  const auto optimum = [&](int index) {
+    return index >= 0 && index < static_cast<int>(check.optimum.size())
+               ? check.optimum[static_cast<std::size_t>(index)]
+               : -1;
+  };
+  for (std::size_t stage = 0; stage < budgets.size(); ++stage) {
+    std::vector<int> playable{BonusStageLevel(static_cast<int>(stage))};
+    if (set.bonusMenu) {
+      // By the k-th stage, k + 1 menu entries are unlocked.
+      const std::size_t unlocked = std::min(stage + 1, set.bonusMenu->size());
+      playable.insert(playable.end(), set.bonusMenu->begin(),
+                      set.bonusMenu->begin() + static_cast<std::ptrdiff_t>(unlocked));
+    }
+    for (const int level : playable) {
+      if (optimum(level) > budgets[stage]) {
+        check.problems.push_back({file, "/NumbrOfTries/" + std::to_string(stage),
+                                  "a budget of " + std::to_string(budgets[stage]) +
+                                      " moves is below the " + std::to_string(optimum(level)) +
+                                      " that level " + std::to_string(level) + " needs"});
+      }
+    }
+  }
+}
+
+bool Drives(const LotCar& car, int direction) {
+  // Left 0 and Right 2 are across the screen; Top 1 and Down 3 up and down it.
+  return car.acrossLot == (direction == 0 || direction == 2);
+}
+
+void CheckTutorial(const LevelSet& set, std::size_t t, LevelCheck& check) {
+  const TutorialRecord& tutorial = (*set.tutorials)[t];
+  const std::string file(kTutorialFile);
+  const std::string path = "/tutorials/" + std::to_string(t);
+  const Level* level = set.Database()->GetLevel(tutorial.level);
+  if (!level) {
+    check.problems.push_back({file, path + "/level", "no such level in the database"});
+    return;
+  }
+  std::vector<std::string> errors;
+  const auto model = set.Model(*level, errors);
+  if (!model) return;  // reported with the level
+  LotState state = model->Start();
+  for (std::size_t s = 0; s < tutorial.steps.size(); ++s) {
+    const TutorialStepRecord& step = tutorial.steps[s];
+    const std::string step_path = path + "/steps/" + std::to_string(s);
+    if (step.carId < 0 || step.carId >= model->CarCount()) {
+      check.problems.push_back({file, step_path + "/carId", "the level has no such car"});
+      return;
+    }
+    const LotCar& car = model->Cars()[static_cast<std::size_t>(step.carId)];
+    if (!Drives(car, step.direction)) {
+      check.problems.push_back(
+          {file, step_path + "/direction", "the swipe runs across the car and does not drive it"});
+      return;
+    }
+    const int sense = (step.direction == 1 || step.direction == 2) ? 1 : -1;
+    if (state[static_cast<std::size_t>(step.carId)] == LotModel::kGone ||
+        model->Apply(state, {step.carId, sense}) == MoveOutcome::kBlocked) {
+      check.problems.push_back(
+          {file, step_path, "the car cannot make this move at this point of the tutorial"});
+      return;
+    }
+  }
+}
+
+void CheckMenu(const LevelSet& set, LevelCheck& check) {
+  const std::string file(kBonusMenuFile);
+  const int levels = set.Database()->LevelsCount();
+  const int waypoints = static_cast<int>(set.load.assets->wayPointPos.Levels.size());
+  for (std::size_t i = 0; i < set.bonusMenu->size(); ++i) {
+    const int level = (*set.bonusMenu)[i];
+    const std::string path = "/levels/" + std::to_string(i);
+    if (level < 0 || level >= levels) {
+      check.problems.push_back({file, path,
+                                "level " + std::to_string(level) + " is outside the database (" +
+                                    std::to_string(levels) + " levels)"});
+    } else if (level >= waypoints) {
+      check.problems.push_back({std::string(kWayPointPosFile), "/_Levels",
+                                "no waypoint entry for bonus-menu level " + std::to_string(level)});
+    }
+  }
+}
+
+}  // namespace
+
+int BonusStageLevel(int stage) {
+  if (stage <= 0) return 10;
+  return stage % 2 == 1 ? 21 : 32;
+}
+
+LevelCheck CheckLevelSet(const LevelSet& set, const SolveOptions& options) {
+  LevelCheck check;
+  check.problems = set.load.errors;
+  check.problems.insert(check.problems.end(), set.load.warnings.begin(), set.load.warnings.end());
+  check.problems.insert(check.problems.end(), set.problems.begin(), set.problems.end());
+  if (!set.load.ok()) return check;
+  SolveLevels(set, options, check);
+  if (set.waypointMarkers > 0) {
+    for (const AssetProblem& problem :
+         CheckWayPointMarkers(set.load.assets->wayPointPos, set.waypointMarkers))
+      check.problems.push_back(problem);
+  }
+  CheckBudgets(set, check);
+  if (set.tutorials) {
+    for (std::size_t t = 0; t < set.tutorials->size(); ++t) CheckTutorial(set, t, check);
+  }
+  if (set.bonusMenu) CheckMenu(set, check);
+  return check;
+}
+
+}  // namespace unpark

@@ -1,0 +1,33 @@
+#pragma once
+
+// Everything wrong with a level set, each problem with its file and JSON path:
+//   - what the game's loader reports (errors and warnings alike);
+//   - a level that cannot be won, or that the solver cannot settle within its limit;
+//   - a bonus stage's move budget below the fewest moves of a level it can be played on
+//     (the stage's own level and every bonus-menu entry unlocked by then);
+//   - a tutorial step whose car is gone or cannot move by that swipe at that point, or
+//     whose swipe runs across the car;
+//   - a bonus-menu entry outside the database, or one without waypoints.
+
+#include <vector>
+
+#include "level/asset_problem.h"
+#include "solver/lot_solver.h"
+
+namespace unpark {
+
+struct LevelSet;
+
+// The optimum of every level the check solved (−1 where there is none), by database index.
+struct LevelCheck {
+  std::vector<AssetProblem> problems;
+  std::vector<int> optimum;
+};
+
+LevelCheck CheckLevelSet(const LevelSet& set, const SolveOptions& options = {});
+
+// The level number of the `stage`-th bonus stage (0 based): 10, 21, 32, then 21 and 32 in
+// turn as the sequence repeats from 11.
+int BonusStageLevel(int stage);
+
+}  // namespace unpark

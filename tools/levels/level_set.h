@@ -1,0 +1,67 @@
+#pragma once
+
+// The shipped level assets as the level tools read them: everything the game loads, the
+// obstacle templates' movement, the tutorial and bonus-menu lists when they exist, and the
+// number of waypoint markers of the field.
+//
+// Two optional files are read here:
+//   data/tutorial_database.json  { "format": 1, "tutorials": [ { "level": 0, "steps": [
+//                                    { "carId": 0, "direction": "Right" } ] } ] }
+//                                 direction: "Left", "Top", "Right", "Down" or 0 to 3
+//   data/bonus_menu.json         { "format": 1, "levels": [33, 34, ...] }  database indexes,
+//                                 in menu order
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/level_assets_loader.h"
+#include "levels/obstacle_templates.h"
+#include "solver/lot_model.h"
+
+namespace unpark {
+
+struct TutorialStepRecord {
+  int carId = 0;
+  int direction = 0;  // Left 0, Top 1, Right 2, Down 3
+};
+
+struct TutorialRecord {
+  int level = 0;
+  std::vector<TutorialStepRecord> steps;
+};
+
+inline constexpr std::string_view kTutorialFile = "data/tutorial_database.json";
+inline constexpr std::string_view kBonusMenuFile = "data/bonus_menu.json";
+inline constexpr std::string_view kSceneFile = "scene/scene.json";
+
+struct LevelSet {
+  std::filesystem::path dir;
+  LevelAssetsLoadResult load;
+  ObstacleTemplates templates;
+  std::vector<AssetProblem> problems;  // in the tools' own reading (templates, extra files)
+  std::optional<std::vector<TutorialRecord>> tutorials;
+  std::optional<std::vector<int>> bonusMenu;
+  int waypointMarkers = 0;
+
+  static LevelSet Load(const std::filesystem::path& assets_dir);
+
+  const LevelDatabase* Database() const {
+    return load.assets ? &load.assets->levelDatabase : nullptr;
+  }
+  std::optional<LotModel> Model(const Level& level, std::vector<std::string>& errors) const {
+    return LotModel::FromLevel(level, errors, templates.Reach());
+  }
+};
+
+// A level as JSON in the database's form, with kinds by name.
+std::string LevelJson(const Level& level, const LevelDatabase& database);
+
+// The level a tool was asked for: a database index, or a JSON file holding one level in the
+// database's form (as `generate` writes it), read with the database's kinds. None with the
+// reasons in `errors`.
+std::optional<Level> FindLevel(const LevelSet& set, const std::string& which,
+                               std::vector<std::string>& errors);
+
+}  // namespace unpark

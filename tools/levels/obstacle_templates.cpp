@@ -1,0 +1,87 @@
+#include "levels/obstacle_templates.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "core/euler.h"
+#include "core/grid.h"
+#include "level/obstacle.h"
+#include "level/obstacle_data.h"
+
+namespace unpark {
+namespace {
+
+using Json = nlohmann::json;
+
+Vec3 ReadVec3(const Json& value) {
+  if (!value.is_array() || value.size() != 3) return Vec3{0.0f};
+  Vec3 v{0.0f};
+  for (int i = 0; i < 3; ++i) {
+    if (value[static_cast<std::size_t>(i)].is_number())
+      v[i] = value[static_cast<std::size_t>(i)].get<float>();
+  }
+  return v;
+}
+
+}  // namespace
+
+ObstacleTemplates ObstacleTemplates::Load(const std::filesystem::path& assets_dir,
+                                          const std::vector<std::string>& prefabs,
+                                          std::vector<AssetProblem>& problems) {
+  ObstacleTemplates templates;
+  for (const std::string& prefab : prefabs) {
+    const std::string file = "templates/" + prefab + ".json";
+    std::ifstream in(assets_dir / file);
+    const Json root = in ? Json::parse(in, nullptr, false) : Json();
+    if (!root.is_object()) {
+      problems.push_back({file, "", "cannot read the obstacle template"});
+      continue;
+    }
+    Motion motion;
+    for (const Json& component : root.value("components", Json::array())) {
+      if (!component.is_object() || component.value("type", "") != "ObstacleController") continue;
+      motion.moving = component.value("isMoving", false);
+      for (const Json& step : component.value("movementData", Json::array())) {
+        if (step.is_object()) motion.offsets.push_back(ReadVec3(step.value("position", Json())));
+      }
+    }
+    templates.motions_[prefab] = motion;
+  }
+  return templates;
+}
+
+bool ObstacleTemplates::IsMoving(const Obstacle& kind) const {
+  const auto found = motions_.find(kind.prefabName);
+  return found != motions_.end() && found->second.moving;
+}
+
+ObstacleReach ObstacleTemplates::Reach() const {
+  return [motions = motions_](const ObstacleData& data, int level_height) {
+    std::vector<Vec2Int> footprint =
+        FootprintCells(data.obstacle->size, data.position, data.angle, level_height);
+    const auto found = motions.find(data.obstacle->prefabName);
+    if (found == motions.end() || !found->second.moving) return footprint;
+    // Every whole-cell shift between rest and each step's offset, turned with the obstacle.
+    const Quaternion turn = QuaternionFromEuler({0.0f, static_cast<float>(data.angle), 0.0f});
+    std::vector<Vec2Int> cells = footprint;
+    for (const Vec3 offset : found->second.offsets) {
+      const Vec3 world = Rotate(turn, offset);
+      const int dx = static_cast<int>(std::lround(world.x));
+      const int drow = -static_cast<int>(std::lround(world.z));
+      for (int sx = std::min(0, dx); sx <= std::max(0, dx); ++sx) {
+        for (int sy = std::min(0, drow); sy <= std::max(0, drow); ++sy) {
+          for (const Vec2Int cell : footprint) cells.push_back(cell + Vec2Int{sx, sy});
+        }
+      }
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](Vec2Int a, Vec2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+  };
+}
+
+}  // namespace unpark
