@@ -102,6 +102,10 @@ struct RewardCase {
   int credits;  // rewards credited by the win
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", " << c.credits << " credits";
+}
+
 class RewardTest : public GameFlowTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(RewardTest, TheRewardIsCredited3Point2SecondsAfterTheWin) {
@@ -320,6 +324,10 @@ struct FallbackCase {
   int expected;  // -1: any index other than the saved one
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FallbackTest : public flow_test::FlowTest,
                      public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -406,6 +414,10 @@ struct SkipCase {
   bool flag;
   int expected;
 };
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SkipTest : public GameFlowTest, public ::testing::WithParamInterface<SkipCase> {};
 

@@ -95,6 +95,10 @@ struct AngleCase {
   Vec2Int behind;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << "angle " << c.angle;
+}
+
 class AutoplayAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(AutoplayAngleTest, DrivesOutTheOnlyFreeWayWithTheMatchingSwipe) {

@@ -332,6 +332,10 @@ struct Departure {
   Vec2Int direction;
 };
 
+void PrintTo(const Departure& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DepartureTest : public GameSceneTest, public ::testing::WithParamInterface<Departure> {};
 
 TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
@@ -398,11 +402,19 @@ std::vector<Box> SolidBoxes(Scene& scene) {
   return boxes;
 }
 
-class FieldLayoutTest : public GameSceneTest, public ::testing::WithParamInterface<Vec2Int> {};
+struct LotSize {
+  Vec2Int cells;
+};
+
+void PrintTo(const LotSize& size, std::ostream* os) {
+  *os << size.cells.x << "x" << size.cells.y;
+}
+
+class FieldLayoutTest : public GameSceneTest, public ::testing::WithParamInterface<LotSize> {};
 
 TEST_P(FieldLayoutTest, KerbsSitJustOutsideAndRoadTriggersCoverEveryEdge) {
   Level level;
-  level.size = GetParam();
+  level.size = GetParam().cells;
   field().Init(level, false);
   const float w = static_cast<float>(level.size.x);
   const float h = static_cast<float>(level.size.y);
@@ -466,10 +478,10 @@ TEST_P(FieldLayoutTest, KerbsSitJustOutsideAndRoadTriggersCoverEveryEdge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FieldLayoutTest, ::testing::Values(Vec2Int{4, 6}, Vec2Int{9, 14}),
+INSTANTIATE_TEST_SUITE_P(Sizes, FieldLayoutTest,
+                         ::testing::Values(LotSize{{4, 6}}, LotSize{{9, 14}}),
                          [](const auto& param_info) {
-                           return std::to_string(param_info.param.x) + "x" +
-                                  std::to_string(param_info.param.y);
+                           return ::testing::PrintToString(param_info.param);
                          });
 
 // ---- A broken scene file ----
@@ -513,6 +525,10 @@ struct BrokenScene {
   std::string (*edit)(Json& scene);
   const char* message;  // a fragment of the message
 };
+
+void PrintTo(const BrokenScene& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrokenSceneCaseTest : public BrokenSceneTest,
                             public ::testing::WithParamInterface<BrokenScene> {};

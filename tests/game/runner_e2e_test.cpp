@@ -211,6 +211,10 @@ struct FailingScript {
   const char* message;
 };
 
+void PrintTo(const FailingScript& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RunnerScriptFailureTest : public RunnerEndToEndTest,
                                 public ::testing::WithParamInterface<FailingScript> {};
 

@@ -69,6 +69,10 @@ struct BadLine {
   const char* message;  // a fragment of the error
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+  *os << "line " << c.line;
+}
+
 class ScriptParseErrorTest : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ScriptParseErrorTest, ReportsTheLineNumberAndWhatIsWrong) {
@@ -267,6 +271,10 @@ struct SwipeCase {
   const char* direction;
   Vec2 end;  // from the car's screen point (200, 500)
 };
+
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+  *os << c.direction;
+}
 
 class ScriptSwipeTest : public ScriptRunnerTest, public ::testing::WithParamInterface<SwipeCase> {};
 

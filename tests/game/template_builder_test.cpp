@@ -132,6 +132,10 @@ struct BrokenCase {
   const char* message;  // a fragment of the message
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BrokenTemplateTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenTemplateTest, IsReportedWithFilePathAndMessage) {

@@ -142,6 +142,10 @@ struct SwipeCase {
   Vec3 direction;  // of the move, when there is one
 };
 
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TouchSwipeTest : public TouchFieldTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(TouchSwipeTest, OnlyTheFirstDragBeyondFiftyPixelsMovesTheCar) {

@@ -71,6 +71,10 @@ struct RewardEntryCase {
   int coins;
 };
 
+void PrintTo(const RewardEntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RewardEntryTest : public flow_test::FlowTest,
                         public ::testing::WithParamInterface<RewardEntryCase> {};
 
@@ -99,6 +103,10 @@ struct InputLockCase {
   std::function<void(const Level&)> start;
   bool closesAtOnce;
 };
+
+void PrintTo(const InputLockCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InputLockTest : public LevelControllerTest,
                       public ::testing::WithParamInterface<InputLockCase> {};
@@ -176,6 +184,10 @@ struct SpacingCase {
   bool otherFinishing;
   bool close;
 };
+
+void PrintTo(const SpacingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SpacingTest : public LevelControllerTest,
                     public ::testing::WithParamInterface<SpacingCase> {};

@@ -112,6 +112,10 @@ struct TimingCase {
   double step;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.cars << " cars, " << c.step << " s apart";
+}
+
 class BounceTimingTest : public LevelObjectsSpawnerTest,
                          public ::testing::WithParamInterface<TimingCase> {};
 
@@ -210,6 +214,10 @@ struct ScaleCase {
   Vec3 scaleAfterASecond;
   bool routeClearedAfterASecond;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << "level " << c.levelNumber << (c.scaled ? ", scaled" : ", unscaled");
+}
 
 class SpawnScaleTest : public LevelObjectsSpawnerTest,
                        public ::testing::WithParamInterface<ScaleCase> {};

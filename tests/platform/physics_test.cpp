@@ -178,6 +178,10 @@ struct FlushCase {
   float b_yaw;
 };
 
+void PrintTo(const FlushCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FlushTest : public PhysicsTest, public ::testing::WithParamInterface<FlushCase> {};
 
 TEST_P(FlushTest, BoxesRestingFlushReportNothing) {

@@ -188,6 +188,10 @@ struct DamageCase {
   std::function<void(const fs::path&)> damage;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 void WriteStoreWithManyKeys(const fs::path& file) {
   SqlitePreferenceStore store(file);
   for (int i = 0; i < 200; ++i) store.SetString("key_" + std::to_string(i), std::string(100, 'v'));

@@ -64,6 +64,10 @@ struct SwipeCase {
   const char* sound;  // the hit sound
 };
 
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SwipeTest : public HeadlessSceneTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(SwipeTest, TheCarIsBlockedBouncesAndEndsOnTheGrid) {
