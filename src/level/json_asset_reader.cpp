@@ -82,7 +82,7 @@ std::string PointerPart(std::string_view key) {
 std::string PointerOf(const std::vector<OpenValue>& open) {
   std::string path;
   for (const OpenValue& value : open) {
-    path += "/" + (value.list ? std::to_string(value.index) : PointerPart(value.key));
+    path.append("/").append(value.list ? std::to_string(value.index) : PointerPart(value.key));
   }
   return path;
 }

@@ -64,7 +64,9 @@ std::string FirstCellOutside(const CellRect& rect, Vec2Int size) {
       row = std::max<std::int64_t>(row, size.y);
     }
   }
-  return "[" + std::to_string(column) + ", " + std::to_string(row) + "]";
+  std::string text(1, '[');
+  text.append(std::to_string(column)).append(", ").append(std::to_string(row));
+  return text.append("]");
 }
 
 template <typename Record>

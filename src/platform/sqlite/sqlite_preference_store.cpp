@@ -43,7 +43,9 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "\"" + path.string() + "\"";
+  // Appended piece by piece: g++ 12 misreads "\"" + std::string&& as an overlapping copy.
+  std::string text(1, '"');
+  return text.append(path.string()).append(1, '"');
 }
 
 std::string ErrorText(sqlite3* db, int code) {
