@@ -16,9 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "game/game_scene.h"
@@ -55,26 +53,32 @@ struct Options {
   bool verbose = false;
 };
 
-std::optional<std::string> ReadScript(const std::string& source) {
-  if (source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+std::optional<std::string> ReadScript(const std::string& source, std::string& error) {
+  if (source == "-") return unpark::ReadScriptText(std::cin, error);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(source, ignored)) {
+    error = "is a folder";
+    return std::nullopt;
+  }
   std::ifstream file(source, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
+  if (!file) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return unpark::ReadScriptText(file, error);
 }
 
 // The parsed script, or none after every problem has been printed.
 std::optional<std::vector<unpark::ScriptCommand>> LoadScript(const std::string& source) {
-  const std::optional<std::string> text = ReadScript(source);
+  std::string error;
+  const std::optional<std::string> text = ReadScript(source, error);
   if (!text) {
-    std::fprintf(stderr, "error: cannot read the script %s\n", source.c_str());
+    std::fprintf(stderr, "error: the script %s %s\n", source.c_str(), error.c_str());
     return std::nullopt;
   }
   unpark::ScriptParseResult parsed = unpark::ParseScript(*text);
-  for (const auto& error : parsed.errors)
-    std::fprintf(stderr, "error: %s: %s\n", source.c_str(), error.Format().c_str());
+  for (const auto& problem : parsed.errors)
+    std::fprintf(stderr, "error: %s: %s\n", source.c_str(), problem.Format().c_str());
   if (!parsed.ok()) return std::nullopt;
   return std::move(parsed.commands);
 }
@@ -170,12 +174,17 @@ int main(int argc, char** argv) {
   Options options;
   app.add_flag("--headless", options.headless, "Run without a window");
   app.add_flag("--list-buttons", options.listButtons, "Print the buttons a script can press");
-  app.add_option("--data-dir", options.dataDir, "Where the saved progress lives");
-  app.add_option("--assets", options.assetsDir, "The game's asset folder");
+  // An empty path would quietly mean the default folder, or none at all.
+  const CLI::Validator not_empty(
+      [](const std::string& value) { return value.empty() ? "must not be empty" : ""; }, "PATH");
+  app.add_option("--data-dir", options.dataDir, "Where the saved progress lives")->check(not_empty);
+  app.add_option("--assets", options.assetsDir, "The game's asset folder")->check(not_empty);
   app.add_option("--seed", options.seed, "Seed for the random source")
       ->each([&](const std::string&) { options.hasSeed = true; });
-  app.add_option("--script", options.script, "A script to run, or - for standard input");
-  app.add_option("--log", options.logFile, "Also write the debug log to this file");
+  app.add_option("--script", options.script, "A script to run, or - for standard input")
+      ->check(not_empty);
+  app.add_option("--log", options.logFile, "Also write the debug log to this file")
+      ->check(not_empty);
   app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");
   app.set_version_flag("--version", "unpark " UNPARK_VERSION);
   try {

@@ -1,7 +1,5 @@
 #include "core/grid.h"
 
-#include <cmath>
-
 #include "core/euler.h"
 
 namespace unpark {
@@ -31,7 +29,10 @@ GridPlacement PlaceOnGrid(Vec2Int size, Vec2Int cell, int angle, int level_heigh
   const Quaternion rotation = QuaternionFromEuler(placement.eulerAngles);
   const Vec3 extent{static_cast<float>(size.x), 0.0f, -static_cast<float>(size.y)};
   placement.offset = Rotate(rotation, extent) * 0.5f;
-  const Vec3 anchor{static_cast<float>(cell.x), 0.0f, static_cast<float>(level_height - cell.y)};
+  // In float from the start: the row's distance from the top edge overflows an int for
+  // cells no level holds.
+  const Vec3 anchor{static_cast<float>(cell.x), 0.0f,
+                    static_cast<float>(level_height) - static_cast<float>(cell.y)};
   placement.position = anchor + placement.offset + AngleCorrection(angle);
   return placement;
 }
@@ -51,17 +52,32 @@ bool IsQuarterTurnAngle(int angle) {
   }
 }
 
-std::vector<Vec2Int> FootprintCells(Vec2Int size, Vec2Int cell, int angle, int level_height) {
-  const GridPlacement placement = PlaceOnGrid(size, cell, angle, level_height);
-  // The placed centre plus the turned half extents gives the world rectangle.
-  const Vec3 half = glm::abs(placement.offset);
-  const int min_x = static_cast<int>(std::lround(placement.position.x - half.x));
-  const int max_x = static_cast<int>(std::lround(placement.position.x + half.x));
-  const int min_z = static_cast<int>(std::lround(placement.position.z - half.z));
-  const int max_z = static_cast<int>(std::lround(placement.position.z + half.z));
+CellRect FootprintRect(Vec2Int size, Vec2Int cell, int angle) {
+  const std::int64_t x = cell.x, y = cell.y, w = size.x, l = size.y;
+  switch (angle) {
+    case 90:
+    case -270:  // the length runs left from the anchor column
+      return {x - l + 1, y, x, y + w - 1};
+    case 180:
+    case -180:  // turned round: left and up from the anchor
+      return {x - w + 1, y - l + 1, x, y};
+    case 270:
+    case -90:  // the length runs right, the width up
+      return {x, y - w + 1, x + l - 1, y};
+    default:  // width to the right, length down the rows
+      return {x, y, x + w - 1, y + l - 1};
+  }
+}
+
+std::vector<Vec2Int> FootprintCells(Vec2Int size, Vec2Int cell, int angle, int /*level_height*/) {
+  const CellRect rect = FootprintRect(size, cell, angle);
   std::vector<Vec2Int> cells;
-  for (int z = max_z - 1; z >= min_z; --z) {
-    for (int x = min_x; x < max_x; ++x) cells.push_back({x, level_height - 1 - z});
+  if (rect.Width() <= 0 || rect.Height() <= 0) return cells;
+  cells.reserve(static_cast<std::size_t>(rect.Width() * rect.Height()));
+  for (std::int64_t row = rect.minY; row <= rect.maxY; ++row) {
+    for (std::int64_t column = rect.minX; column <= rect.maxX; ++column) {
+      cells.push_back({static_cast<int>(column), static_cast<int>(row)});
+    }
   }
   return cells;
 }

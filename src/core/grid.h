@@ -10,6 +10,7 @@
 // placed from an anchor cell and a yaw that is a quarter turn; the anchor is the cell at
 // the object's front end (for one cell wide objects).
 
+#include <cstdint>
 #include <vector>
 
 #include "core/types.h"
@@ -34,8 +35,28 @@ GridPlacement PlaceOnGrid(Vec2Int size, Vec2Int cell, int angle, int level_heigh
 // True for exactly 0, 90, 180, 270, −90, −180 and −270: the turns the placement handles.
 bool IsQuarterTurnAngle(int angle);
 
-// The cells (column, row) that a placed footprint covers, read from its world rectangle.
-// Cells may lie outside the level; the caller checks them against the level's size.
+// The columns and rows a placed footprint covers, both ends included. Worked out in 64-bit
+// integers from the anchor, so no cell and no size can overflow it or lose cells to float
+// rounding, however far outside any lot it lands.
+struct CellRect {
+  std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+  std::int64_t Width() const { return maxX - minX + 1; }
+  std::int64_t Height() const { return maxY - minY + 1; }
+  // True when every covered cell lies in a grid of `size` columns by rows.
+  bool Inside(Vec2Int size) const {
+    return minX >= 0 && minY >= 0 && maxX < size.x && maxY < size.y;
+  }
+};
+
+// The rectangle of a footprint of `size` (at least 1 by 1) at `cell`, turned by a quarter
+// turn `angle`; the same cells as the world rectangle that `PlaceOnGrid` gives. Rows count
+// from the top, so the level's height drops out.
+CellRect FootprintRect(Vec2Int size, Vec2Int cell, int angle);
+
+// The cells (column, row) of `FootprintRect`, row by row from the top. Cells may lie
+// outside the level; a caller that does not know the footprint lies on its level checks
+// `FootprintRect` first, since a hostile size would make this list as large as it says.
 // Meaningful for quarter turns only.
 std::vector<Vec2Int> FootprintCells(Vec2Int size, Vec2Int cell, int angle, int level_height);
 

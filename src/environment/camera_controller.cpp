@@ -71,8 +71,9 @@ void CameraController::ChangeAngleToMenuPosition(const Level& level) {
 
 void CameraController::ChangeAngleToGamePosition(const Level& level) {
   if (!Ready()) return;
+  // In float: the squares of a lot's sides need not fit an int.
   const float diagonal =
-      std::sqrt(static_cast<float>(level.size.x * level.size.x + level.size.y * level.size.y));
+      std::hypot(static_cast<float>(level.size.x), static_cast<float>(level.size.y));
   AnimateTo(FramingFor(level, diagonal + 1.0f, kGameYaw));
 }
 

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "level/level_numbers.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/preference_map.h"
 #include "platform/prefs/preference_store.h"
@@ -20,33 +22,62 @@ constexpr std::string_view kUnknownKey = "[GameSettings]: Unknown setting key!";
 // The settings in play: the store made last, until it goes. Only a door, never the state.
 GameSettingsPrefs* in_play = nullptr;
 
+// What a stored number may be. A value the game never writes (a level number past the
+// sequence, a negative count, a count so large the next win overflows it) is treated as
+// damage, like a text that does not parse.
+struct Range {
+  double min = std::numeric_limits<int>::min();
+  double max = std::numeric_limits<int>::max();
+};
+
+// Counts that only grow by small steps in play: far above any player's total, far enough
+// below the int limit that no reward, purchase or win can overflow them.
+constexpr Range kCount{0, 1'000'000'000};
+constexpr Range kAny{};
+
 struct Default {
   std::string_view name;
   SettingValue value;
+  Range range = kAny;
 };
 
 // In the order the settings are created and loaded.
 constexpr Default kDefaults[] = {
-    {GameSettingsPrefs::CURRENT_LEVEL_ID_KEY, 0},
-    {GameSettingsPrefs::CURRENT_BONUS_LEVEL_ID_KEY, 0},
+    {GameSettingsPrefs::CURRENT_LEVEL_ID_KEY, 0, {0, kPlayedLevelNumbers - 1}},
+    {GameSettingsPrefs::CURRENT_BONUS_LEVEL_ID_KEY, 0, kCount},
     {GameSettingsPrefs::RESET_BONUS_LEVEL_ID_KEY, 0},
-    {GameSettingsPrefs::TOTAL_COINS_COUNT_ID_KEY, 0},
-    {GameSettingsPrefs::ACTUAL_LEVEL_ID_KEY, 0},
-    {GameSettingsPrefs::COINS_COUNT_ID_KEY, 0},
-    {GameSettingsPrefs::PARTICLE_PREF_ID_KEY, 0},
+    {GameSettingsPrefs::TOTAL_COINS_COUNT_ID_KEY, 0, kCount},
+    {GameSettingsPrefs::ACTUAL_LEVEL_ID_KEY, 0, kCount},
+    {GameSettingsPrefs::COINS_COUNT_ID_KEY, 0, kCount},
+    {GameSettingsPrefs::PARTICLE_PREF_ID_KEY, 0, {0, 5}},
     {GameSettingsPrefs::KEYS_COUNT_ID_KEY, 0},
-    {GameSettingsPrefs::HURDLE_COUNTER_ID_KEY, 0},
-    {GameSettingsPrefs::HAMMER_COUNTER_ID_KEY, 0},
+    {GameSettingsPrefs::HURDLE_COUNTER_ID_KEY, 0, kCount},
+    {GameSettingsPrefs::HAMMER_COUNTER_ID_KEY, 0, kCount},
     {GameSettingsPrefs::LAST_KEY_PICKUP_LEVEL_ID_KEY, 0},
-    {GameSettingsPrefs::VOLUME_KEY, 1.0f},
+    {GameSettingsPrefs::VOLUME_KEY, 1.0f, {0, 1}},
     {GameSettingsPrefs::VIBRATION_KEY, true},
 };
 
-const SettingValue* DefaultOf(std::string_view key) {
+const Default* DefaultEntry(std::string_view key) {
   for (const Default& setting : kDefaults) {
-    if (setting.name == key) return &setting.value;
+    if (setting.name == key) return &setting;
   }
   return nullptr;
+}
+
+// False for a number outside `range`, and for a float that is no number at all.
+bool InRange(const SettingValue& value, const Range& range) {
+  if (std::holds_alternative<bool>(value)) return true;
+  // Each in double: an int as float would round the int limit past itself.
+  const double number = std::holds_alternative<int>(value)
+                            ? static_cast<double>(std::get<int>(value))
+                            : static_cast<double>(std::get<float>(value));
+  return number >= range.min && number <= range.max;
+}
+
+const SettingValue* DefaultOf(std::string_view key) {
+  const Default* setting = DefaultEntry(key);
+  return setting ? &setting->value : nullptr;
 }
 
 // Parses the whole of `text` as a T; nothing when any of it is left over or out of range.
@@ -137,10 +168,14 @@ GameSettingsPrefs::Setting* GameSettingsPrefs::Find(std::string_view key) {
 SettingValue GameSettingsPrefs::Load(std::string_view name, const SettingValue& fallback) const {
   const std::string text = store_->GetString(std::string(PREFS_PREFIX) + std::string(name));
   if (text.empty()) return fallback;
-  if (std::optional<SettingValue> value = Parse(text, fallback)) return *value;
+  const std::optional<SettingValue> value = Parse(text, fallback);
+  const Default* entry = DefaultEntry(name);
+  if (value && (!entry || InRange(*value, entry->range))) return *value;
   // The stored text stays as it is until the setting is next written.
+  const std::string what =
+      value ? "is out of its range" : std::string("is not ") + TypeName(fallback);
   Debug::LogError("[GameSettings]: Stored value \"" + text + "\" of setting \"" +
-                  std::string(name) + "\" is not " + TypeName(fallback) + "; using the default.");
+                  std::string(name) + "\" " + what + "; using the default.");
   return fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <optional>
 #include <system_error>
 
@@ -79,6 +80,12 @@ class LineParser {
     return "expected \"" + std::string(usage) + "\", got \"" + std::string(Trim(line_)) + "\"";
   }
 
+  std::string TooLong(std::string_view name) const {
+    return std::string(name) + ": " + std::string(words_.back()) + " seconds is more than " +
+           std::to_string(static_cast<long long>(ScriptCommand::kMaxSeconds)) +
+           ", the longest a script can run";
+  }
+
   std::string Bare(ScriptCommandKind kind) {
     command_.kind = kind;
     return words_.size() == 1 ? "" : Usage(words_.front());
@@ -99,6 +106,7 @@ class LineParser {
     const auto seconds = ParseFloat(words_[1]);
     if (!seconds || *seconds < 0.0f)
       return "wait: \"" + std::string(words_[1]) + "\" is not a number of seconds >= 0";
+    if (*seconds > ScriptCommand::kMaxSeconds) return TooLong("wait");
     command_.seconds = *seconds;
     return "";
   }
@@ -127,6 +135,7 @@ class LineParser {
       const auto seconds = ParseFloat(words_[5]);
       if (!seconds || *seconds <= 0.0f)
         return "drag: \"" + std::string(words_[5]) + "\" is not a number of seconds > 0";
+      if (*seconds > ScriptCommand::kMaxSeconds) return TooLong("drag");
       command_.seconds = *seconds;
     }
     return "";
@@ -198,6 +207,12 @@ ScriptParseResult ParseScript(std::string_view text) {
     const std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++number;
+    if (line.size() > ScriptCommand::kMaxLineBytes) {
+      result.errors.push_back(
+          {number,
+           "the line is longer than " + std::to_string(ScriptCommand::kMaxLineBytes) + " bytes"});
+      continue;
+    }
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     ScriptCommand command;
@@ -210,6 +225,24 @@ ScriptParseResult ParseScript(std::string_view text) {
     }
   }
   return result;
+}
+
+std::optional<std::string> ReadScriptText(std::istream& in, std::string& error) {
+  std::string text;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > ScriptCommand::kMaxScriptBytes) {
+      error = "is larger than " + std::to_string(ScriptCommand::kMaxScriptBytes >> 20) +
+              " MiB, more than any script needs";
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace unpark

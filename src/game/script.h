@@ -17,7 +17,13 @@
 //   quit                  stop here
 //
 // Parsing never throws: every bad line is reported with its number and what is wrong.
+// A script is at most 1 MiB, a line at most 4096 bytes, and a wait or a drag at most
+// `ScriptCommand::kMaxSeconds` (over a year of game time: the frame count of an int).
 
+#include <climits>
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +54,10 @@ Vec2 ScreenDirectionVector(ScreenDirection direction);
 
 struct ScriptCommand {
   static constexpr float kDefaultDragSeconds = 0.2f;
+  static constexpr int kFramesPerSecond = 60;
+  static constexpr double kMaxSeconds = static_cast<double>(INT_MAX / kFramesPerSecond);
+  static constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxLineBytes = 4096;
 
   int line = 0;  // 1-based line in the script text
   ScriptCommandKind kind = ScriptCommandKind::kQuit;
@@ -75,5 +85,9 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseScript(std::string_view text);
+
+// Reads a whole script from `in`; none, with `error` set, when it cannot be read or runs past
+// `kMaxScriptBytes` (reading stops there, so an endless source costs no more).
+std::optional<std::string> ReadScriptText(std::istream& in, std::string& error);
 
 }  // namespace unpark

@@ -13,7 +13,10 @@ ScriptRunner::ScriptRunner(ScriptHost& host, LogCapture& log, std::ostream& out)
     : host_(host), log_(log), out_(out) {}
 
 int ScriptRunner::FramesFor(float seconds) {
-  return static_cast<int>(std::lround(static_cast<double>(seconds) * kFramesPerSecond));
+  // Scripts are checked against the limit; the clamp keeps any other caller from wrapping.
+  if (!(seconds > 0.0f)) return 0;
+  const double clamped = std::clamp(static_cast<double>(seconds), 0.0, ScriptCommand::kMaxSeconds);
+  return static_cast<int>(std::lround(clamped * kFramesPerSecond));
 }
 
 bool ScriptRunner::Interrupted() const {

@@ -46,7 +46,7 @@ struct AutoplayResult {
 
 class ScriptRunner {
  public:
-  static constexpr int kFramesPerSecond = 60;
+  static constexpr int kFramesPerSecond = ScriptCommand::kFramesPerSecond;
   static constexpr float kSwipePixels = 120.0f;
 
   // expect looks at the lines `log` caught since the previous expect (and clears it);

@@ -1,6 +1,7 @@
 #include "level/json_asset_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -49,6 +50,43 @@ bool IsWholeNumber(const Json& value) {
   return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
 }
 
+bool IsFiniteFloat(const Json& value) {
+  if (!value.is_number_float()) return value.is_number();
+  const double number = value.get<double>();
+  return std::isfinite(number) && std::abs(number) <= std::numeric_limits<float>::max();
+}
+
+// One open list or object while the nesting is scanned, with what names its current member.
+struct OpenValue {
+  bool list = false;
+  std::size_t index = 0;  // list: the element being read
+  std::string_view key;   // object: the member being read, as written
+  bool expectKey = true;  // object: the next text is a member name
+};
+
+// A member name as a JSON pointer part: "~" and "/" are escaped.
+std::string PointerPart(std::string_view key) {
+  std::string part;
+  for (const char c : key) {
+    if (c == '~') {
+      part += "~0";
+    } else if (c == '/') {
+      part += "~1";
+    } else {
+      part += c;
+    }
+  }
+  return part;
+}
+
+std::string PointerOf(const std::vector<OpenValue>& open) {
+  std::string path;
+  for (const OpenValue& value : open) {
+    path.append("/").append(value.list ? std::to_string(value.index) : PointerPart(value.key));
+  }
+  return path;
+}
+
 }  // namespace
 
 std::optional<Json> JsonAssetReader::ParseDocument(std::string_view text) {
@@ -58,7 +96,42 @@ std::optional<Json> JsonAssetReader::ParseDocument(std::string_view text) {
   return root;
 }
 
+// Walks the raw text once, before any parser sees it, so a hostile file cannot make a
+// reader recurse itself to death. Malformed text is left for the parser to report.
+bool JsonAssetReader::CheckNesting(std::string_view text) {
+  std::vector<OpenValue> open;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      const std::size_t start = at + 1;
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\') ++at;
+      }
+      if (!open.empty() && !open.back().list && open.back().expectKey) {
+        open.back().key = text.substr(start, std::min(at, text.size()) - start);
+        open.back().expectKey = false;
+      }
+    } else if (c == '[' || c == '{') {
+      if (open.size() == kMaxNesting) {
+        Error(PointerOf(open),
+              "lists and objects nest deeper than " + std::to_string(kMaxNesting) + " levels here");
+        return false;
+      }
+      OpenValue value;
+      value.list = c == '[';
+      open.push_back(value);
+    } else if ((c == ']' || c == '}') && !open.empty()) {
+      open.pop_back();
+    } else if (c == ',' && !open.empty()) {
+      ++open.back().index;
+      open.back().expectKey = true;
+    }
+  }
+  return true;
+}
+
 std::optional<Json> JsonAssetReader::Parse(std::string_view text) {
+  if (!CheckNesting(text)) return std::nullopt;
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& error) {
@@ -121,9 +194,17 @@ std::optional<int> JsonAssetReader::Int(const Json& value, const std::string& pa
   return std::nullopt;
 }
 
+bool JsonAssetReader::FiniteFloat(const Json& value, const std::string& path) {
+  if (IsFiniteFloat(value)) return true;
+  if (value.is_number()) {
+    Error(path, "the number is beyond the range of a game value (about 3.4e38)");
+  }
+  return false;
+}
+
 std::optional<float> JsonAssetReader::Float(const Json& value, const std::string& path) {
-  if (value.is_number()) return value.get<float>();
-  TypeError(value, path, "a number");
+  if (FiniteFloat(value, path)) return value.get<float>();
+  if (!value.is_number()) TypeError(value, path, "a number");
   return std::nullopt;
 }
 
@@ -146,6 +227,9 @@ std::optional<Vec3> JsonAssetReader::Vector(const Json& value, const std::string
     return std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); });
   };
   if (value.is_array() && value.size() == 3 && numbers()) {
+    bool finite = true;
+    for (std::size_t i = 0; i < 3; ++i) finite = FiniteFloat(value[i], Join(path, i)) && finite;
+    if (!finite) return std::nullopt;
     return Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
   }
   TypeError(value, path, "three numbers [x, y, z]");

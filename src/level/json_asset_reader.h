@@ -24,6 +24,9 @@ class JsonAssetReader {
 
   // The "format" every asset file carries.
   static constexpr int kFormat = 1;
+  // Lists and objects nest at most this deep in a file. Real scenes stay below 20; the
+  // limit keeps every reader that walks a document one call per level off the stack's end.
+  static constexpr std::size_t kMaxNesting = 128;
 
   JsonAssetReader(std::string file, std::vector<AssetProblem>& errors)
       : file_(std::move(file)), errors_(errors) {}
@@ -32,8 +35,9 @@ class JsonAssetReader {
   // Errors in the shared list so far, this file's and any before it.
   std::size_t errorCount() const { return errors_.size(); }
 
-  // Parses a whole file. Bad JSON is reported with its line and column; a root that is
-  // not an object or lacks "format": 1 is reported too. None on any of these.
+  // Parses a whole file. Bad JSON is reported with its line and column, nesting past
+  // `kMaxNesting` with the path where it passes; a root that is not an object or lacks
+  // "format": 1 is reported too. None on any of these. Any bytes at all are safe here.
   std::optional<Json> ParseDocument(std::string_view text);
 
   void Error(std::string path, std::string message);
@@ -50,6 +54,7 @@ class JsonAssetReader {
                     bool required = true);
 
   // Converts a value (whose pointer is `path`); reports and gives none when it does not fit.
+  // A number beyond the float range (which would read as infinity) fits no float.
   std::optional<int> Int(const Json& value, const std::string& path);
   std::optional<float> Float(const Json& value, const std::string& path);
   std::optional<std::string> String(const Json& value, const std::string& path);
@@ -68,6 +73,8 @@ class JsonAssetReader {
 
  private:
   std::optional<Json> Parse(std::string_view text);
+  bool CheckNesting(std::string_view text);
+  bool FiniteFloat(const Json& value, const std::string& path);
   bool CheckFormat(const Json& root);
   void TypeError(const Json& value, const std::string& path, std::string_view expected);
 

@@ -14,6 +14,8 @@ namespace {
 
 using Json = nlohmann::json;
 using FileReader = std::function<void(JsonAssetReader&, const Json&)>;
+// The text of one asset file, or none once the reason is reported.
+using TextSource = std::function<std::optional<std::string>(std::string_view, JsonAssetReader&)>;
 
 std::optional<std::string> ReadText(const std::filesystem::path& path, JsonAssetReader& json) {
   std::error_code error;
@@ -32,11 +34,11 @@ std::optional<std::string> ReadText(const std::filesystem::path& path, JsonAsset
 }
 
 // Reads one file into place; a failure of any kind becomes an error of that file.
-void LoadFile(const std::filesystem::path& dir, std::string_view file,
-              std::vector<AssetProblem>& errors, const FileReader& read) {
+void LoadFile(const TextSource& source, std::string_view file, std::vector<AssetProblem>& errors,
+              const FileReader& read) {
   JsonAssetReader json(std::string(file), errors);
   try {
-    const std::optional<std::string> text = ReadText(dir / file, json);
+    const std::optional<std::string> text = source(file, json);
     if (!text) return;
     const std::optional<Json> root = json.ParseDocument(*text);
     if (root) read(json, *root);
@@ -92,9 +94,18 @@ std::optional<CollisionData> ReadCollisionStep(JsonAssetReader& json, const Json
   return CollisionData{*ease, *duration, *offset};
 }
 
+// A speed or rate of the tuning record: a car that cannot move would never leave.
+float ReadPositive(JsonAssetReader& json, const Json& root, std::string_view key) {
+  const std::optional<float> value = json.Read<float>(root, "", key);
+  if (value && !(*value > 0.0f)) {
+    json.Error(JsonAssetReader::Join("", key), "must be above 0, found " + std::to_string(*value));
+  }
+  return value.value_or(0.0f);
+}
+
 void ReadGameConfigurations(JsonAssetReader& json, const Json& root, GameConfigurations& into) {
-  into.maxSpeed = json.Read<float>(root, "", "maxSpeed").value_or(0.0f);
-  into.acceleration = json.Read<float>(root, "", "acceleration").value_or(0.0f);
+  into.maxSpeed = ReadPositive(json, root, "maxSpeed");
+  into.acceleration = ReadPositive(json, root, "acceleration");
   ReadBodyColors(json, root, into);
   const Json* steps = json.Array(root, "", "collisionData");
   if (!steps) return;
@@ -156,31 +167,46 @@ void ReadWayPointPos(JsonAssetReader& json, const Json& root, Way_PointPos& into
   CheckCoversLevelNumbers(json, "/_Levels", levels->size());
 }
 
-}  // namespace
-
-LevelAssetsLoadResult LoadLevelAssets(const std::filesystem::path& assets_dir) {
+LevelAssetsLoadResult LoadLevelAssets(const TextSource& source) {
   LevelAssetsLoadResult result;
   auto assets = std::make_unique<LevelAssets>();
   auto& errors = result.errors;
-  LoadFile(assets_dir, kLevelDatabaseFile, errors, [&](JsonAssetReader& json, const Json& root) {
+  LoadFile(source, kLevelDatabaseFile, errors, [&](JsonAssetReader& json, const Json& root) {
     auto database = LevelDatabaseReader(json, result.warnings).Read(root);
     if (database) assets->levelDatabase = std::move(*database);
   });
-  LoadFile(assets_dir, kGameConfigurationsFile, errors,
-           [&](JsonAssetReader& json, const Json& root) {
-             ReadGameConfigurations(json, root, assets->gameConfigurations);
-           });
-  LoadFile(assets_dir, kLevelsRewardFile, errors, [&](JsonAssetReader& json, const Json& root) {
+  LoadFile(source, kGameConfigurationsFile, errors, [&](JsonAssetReader& json, const Json& root) {
+    ReadGameConfigurations(json, root, assets->gameConfigurations);
+  });
+  LoadFile(source, kLevelsRewardFile, errors, [&](JsonAssetReader& json, const Json& root) {
     ReadLevelsReward(json, root, assets->levelsReward);
   });
-  LoadFile(assets_dir, kBonusLevelTriesFile, errors, [&](JsonAssetReader& json, const Json& root) {
+  LoadFile(source, kBonusLevelTriesFile, errors, [&](JsonAssetReader& json, const Json& root) {
     ReadBonusLevelTries(json, root, assets->bonusLevelTries);
   });
-  LoadFile(assets_dir, kWayPointPosFile, errors, [&](JsonAssetReader& json, const Json& root) {
+  LoadFile(source, kWayPointPosFile, errors, [&](JsonAssetReader& json, const Json& root) {
     ReadWayPointPos(json, root, assets->wayPointPos);
   });
   if (result.errors.empty()) result.assets = std::move(assets);
   return result;
+}
+
+}  // namespace
+
+LevelAssetsLoadResult LoadLevelAssets(const std::filesystem::path& assets_dir) {
+  return LoadLevelAssets([&](std::string_view file, JsonAssetReader& json) {
+    return ReadText(assets_dir / file, json);
+  });
+}
+
+LevelAssetsLoadResult LoadLevelAssetsFromTexts(const AssetTexts& texts) {
+  return LoadLevelAssets(
+      [&](std::string_view file, JsonAssetReader& json) -> std::optional<std::string> {
+        const auto found = texts.find(file);
+        if (found != texts.end()) return found->second;
+        json.Error("", "missing: the assets directory has no such file");
+        return std::nullopt;
+      });
 }
 
 std::optional<LevelDatabase> ParseLevelDatabase(std::string_view text, const std::string& file,

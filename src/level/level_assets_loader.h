@@ -20,6 +20,7 @@
 // fewer than 33 levels loads with a warning.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,12 @@ struct LevelAssetsLoadResult {
 };
 
 LevelAssetsLoadResult LoadLevelAssets(const std::filesystem::path& assets_dir);
+
+// The files' texts by their names above (e.g. "data/level_database.json").
+using AssetTexts = std::map<std::string, std::string, std::less<>>;
+// The same from texts in memory, such as a fuzzer's bytes: a file with no text is missing.
+// Any bytes are safe: every problem comes back as an error, in bounded time and memory.
+LevelAssetsLoadResult LoadLevelAssetsFromTexts(const AssetTexts& texts);
 
 // Reads a level database from JSON text as if it came from `file`. None on any error.
 std::optional<LevelDatabase> ParseLevelDatabase(std::string_view text, const std::string& file,

@@ -1,5 +1,7 @@
 #include "level/level_database_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -19,10 +21,6 @@ std::string CellText(Vec2Int cell) {
 
 std::string SizeText(Vec2Int size) {
   return std::to_string(size.x) + "x" + std::to_string(size.y);
-}
-
-bool InsideGrid(Vec2Int cell, Vec2Int size) {
-  return cell.x >= 0 && cell.y >= 0 && cell.x < size.x && cell.y < size.y;
 }
 
 template <typename Record>
@@ -46,6 +44,29 @@ const Kind& AddKind(LevelDatabase& database, Kind kind) {
   } else {
     return database.AddMovableObject(std::move(kind));
   }
+}
+
+template <typename Record>
+constexpr std::size_t MaxRecords() {
+  return std::is_same_v<Record, ObstacleData> ? LevelDatabaseReader::kMaxObstaclesPerLevel
+                                              : LevelDatabaseReader::kMaxCarsPerLevel;
+}
+
+// The first cell of `rect`, row by row from the top, that lies outside a grid of `size`;
+// wide enough for footprints that land far beyond any int.
+std::string FirstCellOutside(const CellRect& rect, Vec2Int size) {
+  std::int64_t column = rect.minX;
+  std::int64_t row = rect.minY;
+  if (column >= 0 && row >= 0) {
+    if (rect.maxX >= size.x && row < size.y) {
+      column = std::max<std::int64_t>(column, size.x);
+    } else {
+      row = std::max<std::int64_t>(row, size.y);
+    }
+  }
+  std::string text(1, '[');
+  text.append(std::to_string(column)).append(", ").append(std::to_string(row));
+  return text.append("]");
 }
 
 template <typename Record>
@@ -96,13 +117,8 @@ std::optional<Kind> LevelDatabaseReader::ReadKind(const Json& value, const std::
   const auto size = json_.Read<Vec2Int>(value, path, "size");
   const auto prefab = json_.Read<std::string>(value, path, "prefab");
   if (name && name->empty()) json_.Error(path + "/name", "a kind needs a name");
-  if (size && (size->x < 1 || size->y < 1)) {
-    json_.Error(path + "/size",
-                "a footprint needs at least one cell each way, found " + CellText(*size));
-  }
-  if (!name || name->empty() || !size || size->x < 1 || size->y < 1 || !prefab) {
-    return std::nullopt;
-  }
+  const bool sized = size && CheckSize(*size, kMaxKindSide, path + "/size", "a footprint");
+  if (!name || name->empty() || !sized || !prefab) return std::nullopt;
   return Kind{*name, *size, *prefab};
 }
 
@@ -146,10 +162,30 @@ std::optional<Level> LevelDatabaseReader::ReadLevel(const Json& value, const std
 std::optional<Vec2Int> LevelDatabaseReader::ReadLevelSize(const Json& level,
                                                           const std::string& path) {
   const auto size = json_.Read<Vec2Int>(level, path, "size");
-  if (!size || (size->x >= 1 && size->y >= 1)) return size;
-  json_.Error(path + "/size",
-              "a level needs at least one column and one row, found " + CellText(*size));
-  return std::nullopt;
+  if (!size || !CheckSize(*size, kMaxLotSide, path + "/size", "a level")) return std::nullopt;
+  return size;
+}
+
+bool LevelDatabaseReader::CheckSize(Vec2Int size, int limit, const std::string& path,
+                                    std::string_view what) {
+  const std::string found = ", found " + CellText(size);
+  const bool level = what == "a level";
+  if (size.x < 1 || size.y < 1) {
+    json_.Error(path, std::string(what) +
+                          (level ? " needs at least one column and one row"
+                                 : " needs at least one cell each way") +
+                          found);
+    return false;
+  }
+  if (size.x > limit || size.y > limit) {
+    const std::string most = std::to_string(limit);
+    json_.Error(path,
+                std::string(what) + " is at most " +
+                    (level ? most + " columns by " + most + " rows" : most + " cells each way") +
+                    found);
+    return false;
+  }
+  return true;
 }
 
 template <typename Record>
@@ -158,6 +194,13 @@ void LevelDatabaseReader::ReadRecords(const Json& level, const std::string& path
                                       Level& into) {
   const Json* records = json_.Array(level, path, key, /*required=*/false);
   if (!records) return;
+  if (records->size() > MaxRecords<Record>()) {
+    json_.Error(JsonAssetReader::Join(path, key),
+                "a level holds at most " + std::to_string(MaxRecords<Record>()) + " " +
+                    std::string(KindWord<Record>()) + "s, found " +
+                    std::to_string(records->size()));
+    return;
+  }
   for (std::size_t i = 0; i < records->size(); ++i) {
     const std::string at = JsonAssetReader::Join(JsonAssetReader::Join(path, key), i);
     const Json& value = (*records)[i];
@@ -183,14 +226,16 @@ void LevelDatabaseReader::ReadRecords(const Json& level, const std::string& path
 void LevelDatabaseReader::CheckFootprints(const Level& level) {
   std::map<std::pair<int, int>, const std::string*> owners;
   for (const Footprint& footprint : footprints_) {
+    const CellRect rect = FootprintRect(footprint.size, footprint.cell, footprint.angle);
+    if (!rect.Inside(level.size)) {
+      json_.Error(footprint.path, "covers cell " + FirstCellOutside(rect, level.size) +
+                                      ", outside the " + SizeText(level.size) + " grid");
+      continue;
+    }
+    // Inside the grid, so the list is no longer than the lot has cells.
     const auto cells =
         FootprintCells(footprint.size, footprint.cell, footprint.angle, level.size.y);
     for (const Vec2Int cell : cells) {
-      if (!InsideGrid(cell, level.size)) {
-        json_.Error(footprint.path, "covers cell " + CellText(cell) + ", outside the " +
-                                        SizeText(level.size) + " grid");
-        break;
-      }
       const auto [owner, fresh] = owners.emplace(std::pair{cell.x, cell.y}, &footprint.path);
       if (!fresh) {
         json_.Error(footprint.path,

@@ -14,6 +14,11 @@
 //                 } ] }
 // A level's "size" defaults to [15, 15], its "LevelIndex" to its place in the list, and
 // its two lists to empty.
+//
+// Limits, far above any lot a player can take in (the largest shipped level is 15 x 15
+// with 40 cars): a lot is at most 100 cells each way, a kind's footprint at most 100 cells
+// each way, and a level holds at most 200 cars and 1000 obstacles. Each object's
+// footprint must lie wholly inside its level's grid.
 
 #include <optional>
 #include <string>
@@ -27,6 +32,11 @@ namespace unpark {
 
 class LevelDatabaseReader {
  public:
+  static constexpr int kMaxLotSide = 100;
+  static constexpr int kMaxKindSide = 100;
+  static constexpr std::size_t kMaxCarsPerLevel = 200;
+  static constexpr std::size_t kMaxObstaclesPerLevel = 1000;
+
   // Errors go to the reader's list; notes that do not stop the game go to `warnings`.
   LevelDatabaseReader(JsonAssetReader& json, std::vector<AssetProblem>& warnings)
       : json_(json), warnings_(warnings) {}
@@ -57,6 +67,7 @@ class LevelDatabaseReader {
   void ReadRecords(const Json& level, const std::string& path, std::string_view key,
                    const LevelDatabase& database, Level& into);
   void CheckFootprints(const Level& level);
+  bool CheckSize(Vec2Int size, int limit, const std::string& path, std::string_view what);
   void CheckLevelCount(int count);
   void Warning(std::string path, std::string message);
 

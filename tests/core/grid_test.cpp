@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
 #include <vector>
 
 #include "core/euler.h"
@@ -55,6 +58,36 @@ TEST(GridTest, PlacementLandsFootprintsOnWholeCellsAtEveryQuarterTurn) {
     EXPECT_EQ(EulerFromQuaternion(QuaternionFromEuler(placed.eulerAngles)).y, c.yaw);
     EXPECT_EQ(Sorted(FootprintCells(c.size, c.cell, c.angle, c.height)), Sorted(c.cells));
   }
+}
+
+TEST(GridTest, FootprintsFarOutsideAnyLotAreExactAndNeverOverflow) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    Vec2Int size, cell;
+    int angle;
+    CellRect rect;
+  } const cases[] = {
+      {{1, 2}, {0, kMax}, 0, {0, kMax, 0, std::int64_t{kMax} + 1}},
+      {{1, 2}, {kMax, kMax}, 90, {kMax - 1, kMax, kMax, kMax}},
+      {{1, 2}, {kMin, kMin}, 180, {kMin, std::int64_t{kMin} - 1, kMin, kMin}},
+      // Past 2^23 a float cannot tell neighbouring cells apart; the rectangle still can.
+      {{1, 2}, {8388608, 1}, 0, {8388608, 1, 8388608, 2}},
+      {{kMax, kMax},
+       {kMin, kMin},
+       270,
+       {kMin, std::int64_t{kMin} - kMax + 1, std::int64_t{kMin} + kMax - 1, kMin}},
+  };
+  for (const Case& c : cases) {
+    const CellRect rect = FootprintRect(c.size, c.cell, c.angle);
+    EXPECT_EQ(std::tie(rect.minX, rect.minY, rect.maxX, rect.maxY),
+              std::tie(c.rect.minX, c.rect.minY, c.rect.maxX, c.rect.maxY));
+    EXPECT_FALSE(rect.Inside({100, 100}));
+    // Placing such a car must not overflow either, whatever the level's height.
+    EXPECT_TRUE(std::isfinite(PlaceOnGrid(c.size, c.cell, c.angle, kMax).position.z));
+  }
+  EXPECT_TRUE(FootprintRect({1, 2}, {0, 4}, 0).Inside({4, 6}));
+  EXPECT_FALSE(FootprintRect({1, 2}, {0, 5}, 0).Inside({4, 6}));
 }
 
 TEST(GridTest, OnlyTheSevenQuarterTurnsArePlaceable) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -142,14 +143,15 @@ struct TextCase {
 
 TEST_F(GameSettingsPrefsTest, ValuesAreStoredAsTextThatReadsBackExactly) {
   const TextCase cases[] = {
-      {P::CURRENT_LEVEL_ID_KEY, -7, "-7"},
-      {P::TOTAL_COINS_COUNT_ID_KEY, std::numeric_limits<int>::max(), "2147483647"},
+      // A setting nothing reads takes any int.
+      {P::RESET_BONUS_LEVEL_ID_KEY, -7, "-7"},
+      {P::RESET_BONUS_LEVEL_ID_KEY, std::numeric_limits<int>::max(), "2147483647"},
       {P::VOLUME_KEY, 0.0f, "0"},
       {P::VOLUME_KEY, 1.0f, "1"},
       {P::VOLUME_KEY, 0.1f, "0.1"},
       {P::VOLUME_KEY, 1.0f / 3.0f, "0.33333334"},
-      {P::VOLUME_KEY, -2.5e-7f, "-2.5e-07"},
-      {P::VOLUME_KEY, std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {P::VOLUME_KEY, 2.5e-7f, "2.5e-07"},
+      {P::VOLUME_KEY, std::nextafter(1.0f, 0.0f), "0.99999994"},
       {P::VOLUME_KEY, std::numeric_limits<float>::denorm_min(), "1e-45"},
       {P::VIBRATION_KEY, false, "False"},
       {P::VIBRATION_KEY, true, "True"},
@@ -202,6 +204,21 @@ TEST_F(GameSettingsPrefsTest, StoredTextThatDoesNotParseKeepsTheDefaultAndIsRepo
       {P::VOLUME_KEY, "loud"},
       {P::VOLUME_KEY, "0,5"},
       {P::VIBRATION_KEY, "yes"},
+      // Numbers the game never writes: the next win would overflow them, or a Part would
+      // index with them.
+      {P::CURRENT_LEVEL_ID_KEY, "2147483647"},
+      {P::CURRENT_LEVEL_ID_KEY, "-1"},
+      {P::CURRENT_LEVEL_ID_KEY, "33"},
+      {P::ACTUAL_LEVEL_ID_KEY, "-1"},
+      {P::ACTUAL_LEVEL_ID_KEY, "2147483647"},
+      {P::TOTAL_COINS_COUNT_ID_KEY, "-5"},
+      {P::TOTAL_COINS_COUNT_ID_KEY, "2147483647"},
+      {P::HAMMER_COUNTER_ID_KEY, "-1"},
+      {P::PARTICLE_PREF_ID_KEY, "6"},
+      {P::VOLUME_KEY, "nan"},
+      {P::VOLUME_KEY, "inf"},
+      {P::VOLUME_KEY, "-0.5"},
+      {P::VOLUME_KEY, "1.5"},
   };
   for (const BadText& c : cases) {
     LogCapture capture;
@@ -217,6 +234,34 @@ TEST_F(GameSettingsPrefsTest, StoredTextThatDoesNotParseKeepsTheDefaultAndIsRepo
     EXPECT_NE(line.text.find("\"" + std::string(c.text) + "\""), std::string::npos) << line.text;
     EXPECT_EQ(store_.GetString(StoredKey(c.name)), c.text);
   }
+}
+
+TEST_F(GameSettingsPrefsTest, AStoreFileWithNumbersOutOfRangeStartsFromTheDefaultsOfThoseOnly) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.sqlite";
+  {
+    SqlitePreferenceStore store(file);
+    store.SetString(StoredKey(P::CURRENT_LEVEL_ID_KEY), "2147483647");
+    store.SetString(StoredKey(P::ACTUAL_LEVEL_ID_KEY), "-1");
+    store.SetString(StoredKey(P::TOTAL_COINS_COUNT_ID_KEY), "1000000000");
+    store.SetString(StoredKey(P::VOLUME_KEY), "0");
+    store.Flush();
+  }
+  LogCapture capture;
+  SqlitePreferenceStore store(file);
+  Bind(store);
+  EXPECT_EQ(GameController::CurrentLevelId(), 0);
+  EXPECT_EQ(GameController::ActualLevelId(), 0);
+  EXPECT_EQ(GameController::Total_CoinsCount(), 1'000'000'000) << "the top of the range loads";
+  EXPECT_EQ(P::Get<float>(P::VOLUME_KEY), 0.0f);
+  std::vector<std::string> errors;
+  for (const LogLine& line : capture.Lines()) {
+    if (line.level == LogLevel::kError) errors.push_back(line.text);
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("\"current_level_id\" is out of its range"), std::string::npos);
+  EXPECT_NE(errors[1].find("\"actual_level_id\" is out of its range"), std::string::npos);
+  settings_.reset();
 }
 
 TEST_F(GameSettingsPrefsTest, UnknownKeyIsReportedGivesZeroAndStoresNothing) {

@@ -204,6 +204,11 @@ TEST_F(RunnerEndToEndTest, ARunEndedBeforeTheRewardCreditPaysItAtTheNextStartOnc
   EXPECT_EQ(State().value("coins", -1), reward + assets.assets->levelsReward.Level_Reward.at(2));
 }
 
+#define SIXTEEN_TIMES(text) \
+  text text text text text text text text text text text text text text text text
+#define SIXTY_FOUR_TIMES(text) \
+  SIXTEEN_TIMES(text) SIXTEEN_TIMES(text) SIXTEEN_TIMES(text) SIXTEEN_TIMES(text)
+
 struct FailingScript {
   const char* name;
   const char* script;
@@ -231,7 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"UnknownButton", "frames 1\npress nowhere\n", 2,
                       "line 2: unknown button \"nowhere\""},
         FailingScript{"FailedExpect", "frames 2\nexpect no such line ever\n", 1,
-                      "line 2: expected a log line containing \"no such line ever\""}),
+                      "line 2: expected a log line containing \"no such line ever\""},
+        // Past the frames an int counts, a wait would wrap round to no frames at all.
+        FailingScript{"WaitPastTheFrameCount", "frames 1\nwait 40000000\n", 2,
+                      "line 2: wait: 40000000 seconds is more than 35791394"},
+        FailingScript{"WaitNearTheFloatLimit", "wait 3e38\n", 2, "line 1: wait: 3e38 seconds"},
+        FailingScript{"LongLine",
+                      "frames 1\npress x" SIXTY_FOUR_TIMES(
+                          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl") "\n",
+                      2, "line 2: the line is longer than 4096 bytes"}),
     [](const ::testing::TestParamInfo<FailingScript>& param_info) {
       return param_info.param.name;
     });
@@ -247,6 +260,41 @@ TEST_F(RunnerEndToEndTest, BrokenAssetsAndBadArgumentsEndWithStatusTwo) {
 
   run = RunGame("--headless --no-such-option");
   EXPECT_EQ(run.exitCode, 2) << run.output;
+}
+
+TEST_F(RunnerEndToEndTest, ScriptsAndPathsThatCannotBeRunEndWithStatusTwo) {
+  const std::string data = " --data-dir " + Quote((dir_ / "data").string());
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } const cases[] = {
+      // An endless source is cut off, not read until memory runs out.
+      {"--headless" + data + " --script /dev/zero", "is larger than 1 MiB"},
+      {"--headless" + data + " --script " + Quote(dir_.string()), "is a folder"},
+      {"--headless --data-dir '' --script -", "--data-dir: must not be empty"},
+      {"--headless" + data + " --assets ''", "--assets: must not be empty"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunGame(c.arguments + " < /dev/null");
+    EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+TEST_F(RunnerEndToEndTest, ACarFarOutsideItsLotEndsWithStatusTwoAndItsPath) {
+  const fs::path assets = dir_ / "assets";
+  fs::copy(UNPARK_DEFAULT_ASSETS, assets, fs::copy_options::recursive);
+  const fs::path database = assets / "data" / "level_database.json";
+  nlohmann::json root = nlohmann::json::parse(Read(database));
+  root["levels"][0]["movableObjects"][0]["position"] = {0, 2147483647};
+  root["levels"][0]["movableObjects"][0]["angle"] = 0;
+  std::ofstream(database) << root.dump();
+  const RunResult run = RunScript("frames 1\n", " --assets " + Quote(assets.string()));
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("data/level_database.json: /levels/0/movableObjects/0: covers cell "
+                            "[0, 2147483647], outside the"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(RunnerEndToEndTest, ListsTheButtonsAScriptCanPress) {

@@ -208,9 +208,56 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "ObstacleController", "collidablePart": "", "isMoving": true,
                         "blockingCollider": ""}]})",
                    "/components/1/movablePart", "missing"},
-        BrokenCase{"BadLayer", R"({"format": 1, "name": "car", "layer": 40})", "/layer",
-                   "0 to 31"}),
+        BrokenCase{"BadLayer", R"({"format": 1, "name": "car", "layer": 40})", "/layer", "0 to 31"},
+        BrokenCase{"InfinitePosition",
+                   R"({"format": 1, "name": "cone", "children": [{"name": "Body",
+                       "position": [0, 1e39, 0]}]})",
+                   "/children/0/position/1", "beyond the range"},
+        BrokenCase{"InfiniteScale", R"({"format": 1, "name": "cone", "scale": [1, 1, -1e300]})",
+                   "/scale/2", "beyond the range"},
+        BrokenCase{"InfiniteColliderSize", CAR(R"({"type": "BoxCollider", "size": [1, 4e38, 1]})"),
+                   "/components/0/size/1", "beyond the range"},
+        BrokenCase{"InfiniteSpeed", CAR(R"({"type": "MovableController", "acceleration": 40,
+                                            "maxSpeed": 1e39, "movableRenderer": "Body/Mesh",
+                                            "collidablePart": "Body", "hitParticle": "Hit"})"),
+                   "/components/0/maxSpeed", "beyond the range"},
+        BrokenCase{"NegativeSpeed", CAR(R"({"type": "MovableController", "acceleration": 40,
+                                            "maxSpeed": -20, "movableRenderer": "Body/Mesh",
+                                            "collidablePart": "Body", "hitParticle": "Hit"})"),
+                   "/components/0/maxSpeed", "above 0"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A tree of `depth` objects, each the only child of the one above.
+std::string DeepTree(int depth) {
+  std::string text = R"({"format": 1, "name": "root", "children": [)";
+  for (int i = 1; i < depth; ++i) text += R"({"name": "x", "children": [)";
+  for (int i = 1; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST(TemplateBuilderTest, ATreeTooDeepForAnySceneIsReportedWhereItPassesTheLimit) {
+  for (const int depth : {3000, 7000}) {
+    SCOPED_TRACE(depth);
+    Scene scene;
+    std::vector<AssetProblem> errors;
+    TemplateBuilder builder(scene);
+    EXPECT_EQ(builder.Build(DeepTree(depth), "templates/deep.json", errors), nullptr);
+    ComponentFactory::SceneContext context;
+    EXPECT_TRUE(builder
+                    .BuildScene(R"({"format": 1, "objects": [)" + DeepTree(depth) + "]}",
+                                "scene/scene.json", context, errors)
+                    .empty());
+    ASSERT_EQ(errors.size(), 2u) << ProblemList(errors);
+    EXPECT_TRUE(errors[0].path.starts_with("/children/0/children/0/children/0")) << errors[0].path;
+    EXPECT_TRUE(errors[1].path.starts_with("/objects/0/children/0/children/0")) << errors[1].path;
+    EXPECT_NE(errors[1].message.find("nest deeper than 128 levels"), std::string::npos);
+  }
+  // Well inside the limit, a deep tree still builds.
+  Scene scene;
+  std::vector<AssetProblem> errors;
+  EXPECT_NE(TemplateBuilder(scene).Build(DeepTree(40), "templates/deep.json", errors), nullptr)
+      << ProblemList(errors);
+}
 
 TEST(TemplateBuilderTest, OneNameIsOneTemplateAndOneMaterial) {
   Scene scene;

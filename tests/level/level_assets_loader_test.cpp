@@ -423,6 +423,117 @@ bool EveryCarCanLeave(const Level& level) {
   return parked.empty();
 }
 
+// What a careless editor or a damaged download can hand the loader: each file must come
+// back as an error naming the file and the JSON path, never as a crash, a hang, a huge
+// allocation or a level that cannot be won.
+struct HostileCase {
+  const char* name;
+  std::string file;
+  std::string text;
+  std::string path;     // the error's path starts with it
+  std::string message;  // and its message holds this
+};
+
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({ "name": "x", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "] }";
+  return text;
+}
+
+std::string Configurations(const std::string& speed, const std::string& acceleration,
+                           const std::string& offset = "10") {
+  return R"({ "format": 1, "maxSpeed": )" + speed + R"(, "acceleration": )" + acceleration +
+         R"(, "bodyColors": [[1, 0, 0, 1]], "collisionData": [ { "easeFunction": "QuadOut",
+         "duration": 0.1, "offset": )" +
+         offset + " } ] }";
+}
+
+std::string CarAt(const std::string& x, const std::string& y, int angle = 0) {
+  return R"({ "kind": "car_2", "position": [)" + x + ", " + y + R"(], "angle": )" +
+         std::to_string(angle) + " }";
+}
+
+std::string CarKind(const std::string& size) {
+  return R"({ "format": 1, "obstacles": [], "levels": [{}, {}], "movableObjects": [
+            { "name": "car", "size": )" +
+         size + R"(, "prefab": "a" } ] })";
+}
+
+std::vector<HostileCase> HostileCases() {
+  const std::string db(kLevelDatabaseFile);
+  const std::string config(kGameConfigurationsFile);
+  const std::string car0 = "/levels/0/movableObjects/0";
+  const std::string outside = ", outside the 4x6 grid";
+  return {
+      {"object tree 3000 deep", db, Database(R"([ { "tree": )" + Nested(3000) + " }, {} ])"),
+       "/levels/0/tree/children/0/children/0", "nest deeper than 128 levels"},
+      {"lists 100000 deep", db, "{ \"format\": 1, \"levels\": " + std::string(100000, '['), "",
+       "nest deeper than 128 levels"},
+      {"car at the last row an int holds", db, OneLevel("", CarAt("0", "2147483647")), car0,
+       "covers cell [0, 2147483647]" + outside},
+      {"car at the last cell an int holds", db, OneLevel("", CarAt("2147483647", "2147483647")),
+       car0, "covers cell [2147483647, 2147483647]" + outside},
+      {"car turned round at the first cell an int holds", db,
+       OneLevel("", CarAt("-2147483648", "-2147483648", 180)), car0,
+       "covers cell [-2147483648, -2147483649]" + outside},
+      {"car past float precision", db, OneLevel("", CarAt("8388608", "1")), car0,
+       "covers cell [8388608, 1]" + outside},
+      {"car kind a billion cells long", db, CarKind("[1, 1073741824]"), "/movableObjects/0/size",
+       "a footprint is at most 100 cells each way, found [1, 1073741824]"},
+      {"car kind as wide as an int squared holds", db, CarKind("[46341, 46341]"),
+       "/movableObjects/0/size", "a footprint is at most 100 cells each way"},
+      {"lot as wide as an int squared holds", db, Database(R"([ { "size": [46341, 46341] }, {} ])"),
+       "/levels/0/size", "a level is at most 100 columns by 100 rows, found [46341, 46341]"},
+      {"lot one column too wide", db, Database(R"([ { "size": [101, 5] }, {} ])"), "/levels/0/size",
+       "at most 100 columns"},
+      {"too many cars", db,
+       Database(R"([ { "size": [100, 100], "movableObjects": )" + Repeat(CarAt("0", "0"), 201) +
+                " }, {} ]"),
+       "/levels/0/movableObjects", "a level holds at most 200 cars, found 201"},
+      {"speed past the float range", config, Configurations("1e39", "40"), "/maxSpeed",
+       "beyond the range"},
+      {"acceleration past the double range", config, Configurations("20", "1e400"), "",
+       "number overflow parsing '1e400'"},
+      {"acceleration past the float range", config, Configurations("20", "1e39"), "/acceleration",
+       "beyond the range"},
+      {"speed of zero", config, Configurations("0", "40"), "/maxSpeed", "must be above 0"},
+      {"speed below zero", config, Configurations("-20", "40"), "/maxSpeed", "must be above 0"},
+      {"tilt offset past the float range", config, Configurations("20", "40", "-3.5e38"),
+       "/collisionData/0/offset", "beyond the range"},
+      {"waypoint past the float range", std::string(kWayPointPosFile),
+       R"({ "format": 1, "_Levels": [ { "cube_Pos": [[0, 1e39, 0]] } ] })",
+       "/_Levels/0/cube_Pos/0/1", "beyond the range"},
+  };
+}
+
+TEST(LevelAssetsLoaderTest, HostileFilesAreRefusedWithFileAndPath) {
+  for (const HostileCase& c : HostileCases()) {
+    SCOPED_TRACE(c.name);
+    AssetTexts files;
+    for (auto& [name, text] : ValidFiles()) files[name] = text;
+    files[c.file] = c.text;
+    const LevelAssetsLoadResult result = LoadLevelAssetsFromTexts(files);
+    EXPECT_EQ(result.assets, nullptr);
+    ASSERT_FALSE(result.errors.empty());
+    const AssetProblem& error = result.errors.front();
+    EXPECT_EQ(error.file, c.file);
+    EXPECT_TRUE(error.path.starts_with(c.path)) << error.Format();
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.Format();
+  }
+}
+
+TEST(LevelAssetsLoaderTest, TextsInMemoryLoadLikeFiles) {
+  AssetTexts files;
+  for (auto& [name, text] : ValidFiles()) files[name] = text;
+  EXPECT_TRUE(LoadLevelAssetsFromTexts(files).ok());
+  files.erase(std::string(kWayPointPosFile));
+  const LevelAssetsLoadResult missing = LoadLevelAssetsFromTexts(files);
+  ASSERT_EQ(missing.errors.size(), 1u);
+  EXPECT_EQ(missing.errors[0].Format(),
+            std::string(kWayPointPosFile) + ": missing: the assets directory has no such file");
+}
+
 TEST(ShippedAssetsTest, LoadWithoutErrorsAndEveryLevelCanBeCleared) {
   const LevelAssetsLoadResult result = LoadLevelAssets(UNPARK_DEFAULT_ASSETS);
   for (const AssetProblem& problem : result.errors) ADD_FAILURE() << problem.Format();

@@ -28,6 +28,17 @@ TEST(ObjectPoolTest, HandsOutActivatedInstancesGrowsAndTakesAllBack) {
   EXPECT_EQ(taken[0]->transform().position(), Vec3(4, 0, 2)) << "keeps its transform";
   EXPECT_EQ(pools.Get("Obstacle_0"), taken[0]) << "reuses before it grows";
   EXPECT_EQ(pools.Get("Movable_9"), nullptr);
+
+  taken.assign(1, taken[0]);
+  for (int i = 1; i < 7; ++i) taken.push_back(pools.Get("Obstacle_0"));
+  pools.Release(*taken[1]);
+  EXPECT_EQ(pools.Get("Obstacle_0"), taken[1]) << "a released instance is reused at once";
+  // A car that leaves the lot switches itself off; the pool finds it within as many
+  // hand-outs as it holds instances, without being told.
+  taken[2]->SetActive(false);
+  bool reused = false;
+  for (int i = 0; i < 7 && !reused; ++i) reused = pools.Get("Obstacle_0") == taken[2];
+  EXPECT_TRUE(reused);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +201,9 @@ void WriteStoreWithManyKeys(const fs::path& file) {
 
 const DamageCase kDamageCases[] = {
     {"Garbage", [](const fs::path& file) { WriteBytes(file, Garbage(5000, 1)); }},
+    // Too short for a database header, which SQLite would take for an empty database.
+    {"OneByte", [](const fs::path& file) { WriteBytes(file, "x"); }},
+    {"HalfAHeader", [](const fs::path& file) { WriteBytes(file, "SQLite for"); }},
     {"ForeignSchema",
      [](const fs::path& file) {
        RunSql(file,
@@ -295,6 +300,79 @@ TEST_F(SqlitePreferenceStoreTest, FileLockedByAnotherProgramIsLeftAlone) {
   EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
   EXPECT_EQ(ReadBytes(File()), before);
   EXPECT_EQ(SqlitePreferenceStore(File()).GetInt("coins"), 3);
+}
+
+// Makes a folder that no one may add files to, root included: the immutable flag (as
+// chattr +i sets it) stops new files in the folder, such as the -shm file WAL mode wants,
+// while the files already there stay writable. Where the flag is not available, and not
+// running as root, plain permissions do the same.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(fs::path dir) : dir_(std::move(dir)) {
+    immutable_ = SetImmutable(true);
+    if (!immutable_ && geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+      chmodded_ = true;
+    }
+  }
+  ~UnwritableFolder() {
+    if (immutable_) SetImmutable(false);
+    if (chmodded_) fs::permissions(dir_, fs::perms::owner_all);
+  }
+  // True when a new file in the folder is refused.
+  bool Holds() const {
+    const fs::path probe = dir_ / "probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    fs::remove(probe);
+    return false;
+  }
+
+ private:
+  bool SetImmutable(bool on) const {
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  fs::path dir_;
+  bool immutable_ = false;
+  bool chmodded_ = false;
+};
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFolderStillGivesTheSavedProgress) {
+  const fs::path folder = dir_.path() / "data";
+  const fs::path file = folder / "prefs.sqlite";
+  {
+    SqlitePreferenceStore store(file);
+    ASSERT_TRUE(store.IsPersistent());
+    store.SetString("settings_current_level_id", "7");
+  }
+  const std::string before = ReadBytes(file);
+  {
+    UnwritableFolder unwritable(folder);
+    if (!unwritable.Holds()) GTEST_SKIP() << "cannot make a folder unwritable here";
+    LogCapture capture;
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.GetString("settings_current_level_id"), "7");
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(ErrorCount(capture), 1);
+    EXPECT_TRUE(capture.ContainsFragment("will not be saved")) << capture.Lines()[0].text;
+    store.SetString("settings_current_level_id", "8");
+    store.CommitFrame();
+    EXPECT_EQ(store.GetString("settings_current_level_id"), "8") << "this session goes on";
+  }
+  EXPECT_TRUE(DamagedCopies(folder).empty());
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_EQ(SqlitePreferenceStore(file).GetString("settings_current_level_id"), "7");
 }
 
 TEST_F(SqlitePreferenceStoreTest, NowhereToSaveKeepsValuesInMemory) {

@@ -24,18 +24,40 @@ GameObject& ObjectPoolManager::Grow(Pool& pool) {
   return instance;
 }
 
+GameObject* ObjectPoolManager::FindFree(Pool& pool, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    GameObject* instance = pool.instances[i];
+    if (instance->activeSelf() || instance->isDestroyed()) continue;
+    pool.searchFrom = i + 1;
+    return instance;
+  }
+  return nullptr;
+}
+
+GameObject* ObjectPoolManager::TakeFree(Pool& pool) {
+  ++pool.getsSinceFullScan;
+  const std::size_t size = pool.instances.size();
+  if (GameObject* free = FindFree(pool, pool.searchFrom, size)) return free;
+  pool.searchFrom = size;
+  if (pool.getsSinceFullScan < size) return nullptr;
+  pool.getsSinceFullScan = 0;
+  return FindFree(pool, 0, size);
+}
+
 GameObject* ObjectPoolManager::Get(std::string_view name) {
   auto* pool = const_cast<Pool*>(FindPool(name));
   if (!pool) return nullptr;
-  auto it = std::find_if(pool->instances.begin(), pool->instances.end(),
-                         [](GameObject* o) { return !o->activeSelf() && !o->isDestroyed(); });
-  GameObject& instance = it != pool->instances.end() ? **it : Grow(*pool);
+  GameObject* free = TakeFree(*pool);
+  GameObject& instance = free ? *free : Grow(*pool);
+  if (!free) pool->searchFrom = pool->instances.size();
   instance.SetActive(true);
   return &instance;
 }
 
 void ObjectPoolManager::Release(GameObject& instance) {
   instance.SetActive(false);
+  // Which pool it came from is not kept; pools are few, so every one looks again.
+  for (auto& [name, pool] : pools_) pool.searchFrom = 0;
 }
 
 void ObjectPoolManager::ReturnAll(std::string_view name) {
@@ -44,6 +66,7 @@ void ObjectPoolManager::ReturnAll(std::string_view name) {
   for (GameObject* instance : pool->instances) {
     if (!instance->isDestroyed()) instance->SetActive(false);
   }
+  pool->searchFrom = 0;
 }
 
 int ObjectPoolManager::InstanceCount(std::string_view name) const {

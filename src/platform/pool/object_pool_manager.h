@@ -3,6 +3,11 @@
 // Named pools of one template each. A pool hands out an inactive instance and activates
 // it, makes more when every instance is in use, and takes all of its instances back at
 // once by deactivating them. Instances keep their transform and parent while pooled.
+//
+// Handing out costs constant time on average however large a pool grows, so a level of
+// thousands of cars starts at once: a pool looks for a free instance from where it last
+// found one, and looks over all of them again only after as many hand-outs as it has
+// instances (so an instance deactivated by its owner is found before the pool grows far).
 
 #include <string>
 #include <string_view>
@@ -39,9 +44,13 @@ class ObjectPoolManager {
     const GameObject* original = nullptr;
     GameObject* container = nullptr;
     std::vector<GameObject*> instances;
+    std::size_t searchFrom = 0;         // every instance before it was in use
+    std::size_t getsSinceFullScan = 0;  // pays for the next look over all instances
   };
 
   GameObject& Grow(Pool& pool);
+  static GameObject* FindFree(Pool& pool, std::size_t from, std::size_t to);
+  static GameObject* TakeFree(Pool& pool);
   const Pool* FindPool(std::string_view name) const;
 
   Scene& scene_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -42,7 +43,9 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "\"" + path.string() + "\"";
+  // Appended piece by piece: g++ 12 misreads "\"" + std::string&& as an overlapping copy.
+  std::string text(1, '"');
+  return text.append(path.string()).append(1, '"');
 }
 
 std::string ErrorText(sqlite3* db, int code) {
@@ -171,8 +174,7 @@ std::string ReadKey(sqlite3_stmt* row) {
   return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
 }
 
-OpenOutcome LoadEntries(sqlite3* db, const std::filesystem::path& path,
-                        PreferenceMap& cache) {
+OpenOutcome LoadEntries(sqlite3* db, const std::filesystem::path& path, PreferenceMap& cache) {
   int code = SQLITE_OK;
   Statement rows = Prepare(db, "SELECT key, kind, value FROM prefs", code);
   if (code != SQLITE_OK) {
@@ -210,9 +212,25 @@ void UseDurableJournal(sqlite3* db, const std::filesystem::path& path) {
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
+// SQLite takes a file too short for its header for an empty database and would write a
+// fresh store over it; such a file holds nothing of ours and is damaged like any other.
+OpenOutcome CheckHeader(const std::filesystem::path& path) {
+  constexpr std::string_view kMagic("SQLite format 3\0", 16);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size == 0) return OpenOutcome::Open();  // missing or new: nothing to lose
+  std::ifstream file(path, std::ios::binary);
+  std::string header(kMagic.size(), '\0');
+  file.read(header.data(), static_cast<std::streamsize>(header.size()));
+  if (file && header == kMagic) return OpenOutcome::Open();
+  return OpenOutcome::Damaged("not a database file (" + std::to_string(size) + " bytes)");
+}
+
 // Opens and checks the file, filling `cache` from it.
-OpenOutcome OpenFile(const std::filesystem::path& path, DbHandle& db,
-                     PreferenceMap& cache) {
+OpenOutcome OpenFile(const std::filesystem::path& path, DbHandle& db, PreferenceMap& cache) {
+  if (OpenOutcome header = CheckHeader(path); header.status != OpenOutcome::Status::kOpen) {
+    return header;
+  }
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
   int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -235,6 +253,35 @@ OpenOutcome OpenFile(const std::filesystem::path& path, DbHandle& db,
   outcome = empty ? CreateSchema(db.get(), path) : LoadEntries(db.get(), path, cache);
   if (outcome.status == OpenOutcome::Status::kOpen) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
+  return outcome;
+}
+
+// Reads a store that cannot be written, such as one in a folder the game may not write
+// (WAL mode wants its -shm file beside it). Tried as a plain read-only open first, then
+// as an unchanging file, which needs no side files at all.
+OpenOutcome ReadOnlyFile(const std::filesystem::path& path, PreferenceMap& cache) {
+  OpenOutcome outcome = CheckHeader(path);
+  if (outcome.status != OpenOutcome::Status::kOpen) return outcome;
+  for (const bool immutable : {false, true}) {
+    const std::string uri = "file:" + path.string() + (immutable ? "?immutable=1" : "");
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
+    const int code = sqlite3_open_v2(uri.c_str(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (code != SQLITE_OK) {
+      outcome = FromCode(db.get(), code, path);
+      continue;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    bool empty = false;
+    outcome = CheckIntegrity(db.get(), path);
+    if (outcome.status == OpenOutcome::Status::kOpen) outcome = CheckSchema(db.get(), path, empty);
+    if (outcome.status == OpenOutcome::Status::kOpen && !empty) {
+      outcome = LoadEntries(db.get(), path, cache);
+    }
+    if (outcome.status == OpenOutcome::Status::kOpen) return outcome;
+    cache.Clear();
   }
   return outcome;
 }
@@ -366,6 +413,7 @@ void SqlitePreferenceStore::Open() {
   }
   auto database = std::make_unique<Database>();
   OpenOutcome outcome = OpenFile(path_, database->db, cache_);
+  if (outcome.status != OpenOutcome::Status::kOpen && ReadsWithoutWriting(outcome.reason)) return;
   if (outcome.status == OpenOutcome::Status::kDamaged) {
     database->db.reset();
     cache_.Clear();
@@ -392,6 +440,18 @@ void SqlitePreferenceStore::Open() {
     return;
   }
   database_ = std::move(database);
+}
+
+bool SqlitePreferenceStore::ReadsWithoutWriting(const std::string& why_not_writable) {
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return false;
+  PreferenceMap values;
+  if (ReadOnlyFile(path_, values).status != OpenOutcome::Status::kOpen) return false;
+  cache_ = std::move(values);
+  Debug::LogError("[Prefs]: The store file " + Quoted(path_) + " can be read but not written (" +
+                  why_not_writable + "); the saved progress is loaded, but progress made now " +
+                  "will not be saved");
+  return true;
 }
 
 void SqlitePreferenceStore::Write(std::string_view key, PreferenceValue value) {

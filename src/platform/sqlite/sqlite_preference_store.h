@@ -14,7 +14,9 @@
 // holding tables of another program or version) is renamed to
 // "<name>.damaged-<UTC time>" together with its -wal, -shm and -journal files, kept as
 // it is, reported on the error log, and the store starts empty so every setting has its
-// default. When no file can be used at all (no folder, a folder that cannot be created,
+// default. A sound file that cannot be written (it, or its folder, is read-only) is read
+// all the same, so the player keeps their progress, and the log says once that nothing
+// will be saved. When no file can be used at all (no folder, a folder that cannot be created,
 // a file locked by another program) the store logs an error and keeps this session's
 // values in memory only. Nothing here throws.
 
@@ -69,6 +71,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   struct Database;
 
   void Open();
+  // After a failed open: loads the file read-only when it is sound, and says so.
+  bool ReadsWithoutWriting(const std::string& why_not_writable);
   void Write(std::string_view key, PreferenceValue value);
   void CommitPending();
   // Returns why the commit failed; empty when it succeeded.
