@@ -99,7 +99,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   std::unique_ptr<WindowGame> self(new WindowGame(game, options));
   self->window_ = std::move(window.window);
   std::string error;
-  self->renderer_ = GlRenderer::Create({options.font, options.boldFont, {}}, error);
+  self->renderer_ = GlRenderer::Create({options.font, options.boldFont}, error);
   if (!self->renderer_) {
     opened.error = "the renderer cannot start: " + error;
     return opened;

@@ -33,7 +33,8 @@ class MeshRenderer;
 struct GlRendererConfig {
   std::filesystem::path font;
   std::filesystem::path boldFont;
-  Color clearColor{0.32f, 0.36f, 0.34f, 1.0f};
+  // Close to lit asphalt, so the seams between the ground pieces do not show.
+  Color clearColor{0.21f, 0.22f, 0.24f, 1.0f};
 };
 
 struct GlDrawStats {

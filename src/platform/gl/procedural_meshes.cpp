@@ -113,8 +113,7 @@ void StripedBar(MeshBuilder& mesh, float from, float to, int blocks, float y, Ve
 
 MeshData GateBoom() {
   MeshBuilder mesh;
-  StripedBar(mesh, -1.4f, 1.4f, 7, 0.6f, {0.1f, 0.1f}, Painted(), kWhite);
-  mesh.Box({-1.45f, 0.33f, 0.12f}, {0.14f, 0.66f, 0.14f}, kSteel);
+  StripedBar(mesh, -1.45f, 1.45f, 7, 0.6f, {0.12f, 0.12f}, Painted(), kWhite);
   return mesh.Take();
 }
 
@@ -201,7 +200,7 @@ void Building(MeshBuilder& mesh, Dice& dice, Vec2 center, Vec2 size) {
   static constexpr std::array<Color, 4> kWalls = {
       Color{0.85f, 0.55f, 0.45f, 0.45f}, Color{0.9f, 0.85f, 0.7f, 0.45f},
       Color{0.55f, 0.65f, 0.8f, 0.45f}, Color{0.95f, 0.95f, 0.95f, 0.35f}};
-  const float height = dice.Uniform(1.0f, 3.2f);
+  const float height = dice.Uniform(0.8f, 1.9f);
   mesh.Box({center.x, height * 0.5f, center.y}, {size.x, height, size.y},
            kWalls[static_cast<std::size_t>(dice.Pick(4))]);
   mesh.Box({center.x, height + 0.04f, center.y}, {size.x - 0.2f, 0.08f, size.y - 0.2f},
@@ -214,7 +213,7 @@ void Building(MeshBuilder& mesh, Dice& dice, Vec2 center, Vec2 size) {
 }
 
 void City(MeshBuilder& mesh, Dice& dice, const Side& side) {
-  mesh.Ground(side.min - 0.5f, side.max + 0.5f, -0.02f, Painted());
+  mesh.Ground(side.min - 0.1f, side.max + 0.1f, -0.02f, Painted());
   const auto [walk_low, walk_high] = EdgeBand(side, 0.0f, 1.2f);
   mesh.Ground(walk_low, walk_high, -0.01f, Own(0.72f, 0.72f, 0.7f));
   LampRow(mesh, side, 0.6f);
@@ -232,7 +231,7 @@ void City(MeshBuilder& mesh, Dice& dice, const Side& side) {
 }
 
 void Tree(MeshBuilder& mesh, Dice& dice, Vec2 at) {
-  const float height = dice.Uniform(0.9f, 1.6f);
+  const float height = dice.Uniform(0.9f, 1.5f);
   mesh.Box({at.x, 0.25f, at.y}, {0.14f, 0.5f, 0.14f}, Own(0.45f, 0.3f, 0.18f));
   const Color leaves{dice.Uniform(0.12f, 0.25f), dice.Uniform(0.4f, 0.6f),
                      dice.Uniform(0.12f, 0.2f), 0.3f};
@@ -240,14 +239,15 @@ void Tree(MeshBuilder& mesh, Dice& dice, Vec2 at) {
 }
 
 void Park(MeshBuilder& mesh, Dice& dice, const Side& side) {
-  mesh.Ground(side.min - 0.5f, side.max + 0.5f, -0.02f, Painted());
+  mesh.Ground(side.min - 0.1f, side.max + 0.1f, -0.02f, Painted());
   const auto [path_low, path_high] = EdgeBand(side, 0.3f, 0.9f);
   mesh.Ground(path_low, path_high, -0.01f, Own(0.82f, 0.74f, 0.55f));
   LampRow(mesh, side, 1.4f);
   for (float x = side.min.x + 1.0f; x < side.max.x; x += 1.7f) {
     for (float z = side.min.y + 1.0f; z < side.max.y; z += 1.7f) {
       const auto [near_low, near_high] = EdgeBand(side, 0.0f, 2.2f);
-      const Vec2 at{x + dice.Uniform(-0.5f, 0.5f), z + dice.Uniform(-0.5f, 0.5f)};
+      const Vec2 at = glm::clamp(Vec2{x + dice.Uniform(-0.5f, 0.5f), z + dice.Uniform(-0.5f, 0.5f)},
+                                 side.min + 0.7f, side.max - 0.7f);
       if (glm::all(glm::greaterThanEqual(at, near_low)) &&
           glm::all(glm::lessThanEqual(at, near_high)))
         continue;
@@ -268,8 +268,8 @@ void Boat(MeshBuilder& mesh, Dice& dice, Vec2 at, bool along_x) {
 }
 
 void Harbour(MeshBuilder& mesh, Dice& dice, const Side& side) {
-  mesh.Ground(side.min - 0.5f, side.max + 0.5f, -0.03f, Painted());
-  const auto [quay_low, quay_high] = EdgeBand(side, -0.5f, 2.5f);
+  mesh.Ground(side.min - 0.1f, side.max + 0.1f, -0.03f, Painted());
+  const auto [quay_low, quay_high] = EdgeBand(side, 0.0f, 2.5f);
   mesh.Box({(quay_low.x + quay_high.x) * 0.5f, -0.02f, (quay_low.y + quay_high.y) * 0.5f},
            {quay_high.x - quay_low.x, 0.04f, quay_high.y - quay_low.y}, Own(0.62f, 0.6f, 0.56f));
   LampRow(mesh, side, 0.5f);
