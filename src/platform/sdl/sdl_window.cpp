@@ -13,13 +13,15 @@
 namespace unpark {
 namespace {
 
-// Mesa's software driver unloads itself at exit and leaves a small block LeakSanitizer
-// cannot trace back; keeping it loaded for good makes sanitized runs report real leaks only.
-void PinSoftwareDriverUnderSanitizer() {
+// Mesa's software driver and the GL loaders SDL opens are unloaded at exit and leave
+// blocks LeakSanitizer cannot trace back; keeping them loaded for good makes sanitized
+// runs report real leaks only.
+void PinGlLibrariesUnderSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
   for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                           "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"}) {
-    if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return;
+                           "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "libEGL.so.1",
+                           "libEGL_mesa.so.0", "libGL.so.1", "libGLX_mesa.so.0"}) {
+    dlopen(path, RTLD_NOW | RTLD_NODELETE);
   }
 #endif
 }
@@ -85,7 +87,7 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   if (!config.offscreen && !driver_asked && !has_server) {
     return {nullptr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
-  PinSoftwareDriverUnderSanitizer();
+  PinGlLibrariesUnderSanitizer();
   // A phone-style game keeps running its frame when the window is covered.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -102,7 +104,9 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  int samples = config.msaaSamples;
+  // Mesa's offscreen EGL surfaces never free a multisampled buffer, so windows nobody
+  // sees (screenshots, tests) draw without one.
+  int samples = DriverShowsNothing(driver ? driver : "") ? 0 : config.msaaSamples;
   for (;;) {
     RequestContext(samples);
     impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
