@@ -122,7 +122,8 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
 }
 
 std::string WindowGame::Describe() const {
-  return "window: " + window_->videoDriver() + " driver, OpenGL " + window_->glVersion() +
+  return "window: " + window_->videoDriver() + " driver at " +
+         std::to_string(window_->refreshRate()) + " Hz, OpenGL " + window_->glVersion() +
          ", MSAA " + std::to_string(window_->msaaSamples()) + "x, vsync " +
          (window_->vsync() ? "on" : "off");
 }
@@ -201,6 +202,8 @@ bool WindowGame::Handle(const WindowEvent& event) {
 
 int WindowGame::Play() {
   std::vector<WindowEvent> events;
+  const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / window_->refreshRate()));
   Clock::time_point last = Clock::now();
   bool running = true;
   while (running && !(stop_ && stop_->load())) {
@@ -211,9 +214,10 @@ int WindowGame::Play() {
     const Clock::time_point now = Clock::now();
     Frame(TicksFor(now - last), true);
     last = now;
-    // Without vsync (or hidden) nothing paces the loop: hold it near 60 frames a second.
-    if (!window_->vsync() || background_)
-      std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
+    // A swap that came back in no time was not held for the display (vsync refused or
+    // ignored, or a hidden window): then the loop holds itself to the display's rate.
+    const bool unpaced = !window_->vsync() || background_ || Clock::now() - now < period / 2;
+    if (unpaced) std::this_thread::sleep_until(now + period);
   }
   return Finish(0);
 }

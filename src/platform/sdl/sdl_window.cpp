@@ -237,6 +237,14 @@ std::string SdlWindow::glVersion() const {
   return version ? version : "";
 }
 
+int SdlWindow::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+    return 60;
+  return mode.refresh_rate;
+}
+
 std::string SdlWindow::videoDriver() const {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver ? driver : "";

@@ -52,6 +52,8 @@ class SdlWindow {
   std::string glVersion() const;
   std::string videoDriver() const;
   int msaaSamples() const { return msaa_samples_; }
+  // The display's refresh rate in Hz, 60 when it does not say.
+  int refreshRate() const;
   bool vsync() const { return vsync_; }
 
  private:
