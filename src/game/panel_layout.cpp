@@ -1,8 +1,6 @@
 #include "game/panel_layout.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "game/asset_file.h"
 #include "level/json_asset_reader.h"
 
 namespace unpark {
@@ -110,15 +108,10 @@ std::vector<PanelLook> PanelLayout::Parse(std::string_view text,
 
 std::vector<PanelLook> PanelLayout::Load(const std::filesystem::path& assets_dir,
                                          std::vector<AssetProblem>& errors) {
-  std::ifstream file(assets_dir / kPanelsFile, std::ios::binary);
-  if (!file) {
-    errors.push_back(
-        {std::string(kPanelsFile), "", "missing: the interface panels are not described"});
-    return {};
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), errors);
+  const std::optional<std::string> text =
+      AssetFile::Read(assets_dir, kPanelsFile, "the interface panels are not described", errors);
+  if (!text) return {};
+  return Parse(*text, errors);
 }
 
 }  // namespace unpark

@@ -12,6 +12,7 @@
 #include "game/game_scene.h"
 #include "game/panel_layout.h"
 #include "game/panel_painter.h"
+#include "game/particle_looks.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_file.h"
 #include "platform/render/camera.h"
@@ -82,6 +83,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
                                     const WindowGameOptions& options) {
   Opened opened;
   std::vector<PanelLook> looks = PanelLayout::Load(assets_dir, opened.problems);
+  ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
   if (!opened.problems.empty()) {
     opened.error = "the interface assets are broken";
     return opened;
@@ -104,6 +106,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
     opened.error = "the renderer cannot start: " + error;
     return opened;
   }
+  self->renderer_->SetParticleLooks(std::move(particles));
   self->painter_ = std::make_unique<PanelPainter>(
       game.scene(), std::move(looks), self->renderer_->overlay(),
       [&game] { return PanelValues(game); }, opened.problems);

@@ -89,11 +89,12 @@ constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
 uniform vec2 uScreen;
+uniform float uDepth;
 out vec2 vUv;
 void main() {
   vec2 p = mix(uRect.xy, uRect.zw, aCorner);
   vUv = aCorner;
-  gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p / uScreen * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
@@ -248,6 +249,7 @@ const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
 }
 
 void GlRenderer::Draw(Scene& scene) {
+  particles_.Step(scene, scene.time().deltaTime());
   if (!enabled_) {
     overlay_.Clear();
     return;
@@ -257,8 +259,13 @@ void GlRenderer::Draw(Scene& scene) {
   const Color& c = impl_->clear;
   glClearColor(c.r, c.g, c.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (const Camera* camera = Camera::main(scene)) DrawWorld(scene, *camera);
-  DrawOverlay();
+  if (const Camera* camera = Camera::main(scene)) {
+    DrawWorld(scene, *camera);
+    ProjectParticles(*camera);
+    // Behind a car's body a puff of its exhaust is hidden.
+    DrawOverlay(effects_, true);
+  }
+  DrawOverlay(overlay_, false);
   impl_->text->EndFrame();
 }
 
@@ -355,11 +362,37 @@ void GlRenderer::DrawShadows(const std::vector<const MeshRenderer*>& casters) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawOverlay() {
-  const std::vector<UiItem>& items = overlay_.items();
-  stats_.uiItems = static_cast<int>(items.size());
+void GlRenderer::ProjectParticles(const Camera& camera) {
+  const Vec3 right = camera.transform().right();
+  const glm::mat4 view_projection = camera.projectionMatrix() * camera.viewMatrix();
+  for (const Particle& particle : particles_.particles()) {
+    const Vec3 center = camera.WorldToScreenPoint(particle.position);
+    if (center.z <= camera.nearClipPlane) continue;
+    const glm::vec4 clip = view_projection * glm::vec4(particle.position, 1.0f);
+    const float depth = clip.z / clip.w;
+    const Vec3 edge = camera.WorldToScreenPoint(particle.position + right * particle.Radius());
+    const float radius = std::max(glm::length(Vec2(edge) - Vec2(center)), 1.0f);
+    if (particle.look->text.empty()) {
+      effects_.Add(
+          UiRect{Vec2(center) - radius, Vec2(center) + radius, particle.Tint(), radius, depth});
+    } else {
+      effects_.Add(
+          UiText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(), true, depth});
+    }
+  }
+  stats_.particles = static_cast<int>(particles_.particles().size());
+}
+
+void GlRenderer::DrawOverlay(UiDrawList& list, bool in_world) {
+  const std::vector<UiItem>& items = list.items();
+  stats_.uiItems += static_cast<int>(items.size());
   if (items.empty()) return;
-  glDisable(GL_DEPTH_TEST);
+  if (in_world) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GlShaderProgram& overlay = *impl_->overlay;
@@ -377,6 +410,7 @@ void GlRenderer::DrawOverlay() {
       overlay.Set("uSize", size);
       overlay.Set("uRadius", std::clamp(r.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f));
       overlay.Set("uColor", r.color);
+      overlay.Set("uDepth", in_world ? r.depth : 0.0f);
     } else {
       const UiText& t = item.text;
       const TextTexture* texture =
@@ -389,10 +423,12 @@ void GlRenderer::DrawOverlay() {
       overlay.Set("uRect", Color{low.x, low.y, low.x + static_cast<float>(texture->size.x),
                                  low.y + static_cast<float>(texture->size.y)});
       overlay.Set("uColor", t.color);
+      overlay.Set("uDepth", in_world ? t.depth : 0.0f);
     }
     glDrawArrays(GL_TRIANGLES, 0, 6);
   }
-  overlay_.Clear();
+  glDepthMask(GL_TRUE);
+  list.Clear();
 }
 
 void GlRenderer::Finish() const {

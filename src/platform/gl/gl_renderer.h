@@ -13,6 +13,8 @@
 //   the "parking" shader: the "_Albedo" ground with bay lines tiled by "_Tiling" (x
 //   repeats of three bays) and blended out by "_BlendCoef" (1 clear, 0 full lines);
 //   every other material: its "_Albedo" colour.
+// Particle effects are simulated here too, whether or not frames are drawn, so a
+// screenshot taken at the end of a script shows the particles alive at that moment.
 
 #include <filesystem>
 #include <map>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "platform/gl/particle_field.h"
 #include "platform/gl/png_file.h"
 #include "platform/gl/ui_draw_list.h"
 #include "platform/scene/scene_system.h"
@@ -42,6 +45,7 @@ struct GlDrawStats {
   int culled = 0;  // renderers outside the view
   int shadows = 0;
   int uiItems = 0;
+  int particles = 0;
 };
 
 class GlRenderer final : public SceneSystem {
@@ -58,6 +62,10 @@ class GlRenderer final : public SceneSystem {
   // Off, the draw step does nothing: a scripted run that only wants its last frame.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   UiDrawList& overlay() { return overlay_; }
+  // How the particle effects look, by the names of their objects.
+  void SetParticleLooks(std::map<std::string, ParticleLook, std::less<>> looks) {
+    particles_.SetLooks(std::move(looks));
+  }
 
   void Draw(Scene& scene) override;
   // The frame just drawn, before it is presented.
@@ -77,12 +85,17 @@ class GlRenderer final : public SceneSystem {
   void DrawWorld(Scene& scene, const Camera& camera);
   void DrawRenderer(const MeshRenderer& renderer);
   void DrawShadows(const std::vector<const MeshRenderer*>& casters);
-  void DrawOverlay();
+  // The particles as discs (or faces) facing the camera, under the interface.
+  void ProjectParticles(const Camera& camera);
+  // `in_world` items are depth-tested against the world just drawn.
+  void DrawOverlay(UiDrawList& list, bool in_world);
 
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
   std::set<std::string> unknown_;
   UiDrawList overlay_;
+  ParticleField particles_;
+  UiDrawList effects_;
   Vec2Int viewport_{1, 1};
   bool enabled_ = true;
   GlDrawStats stats_;

@@ -16,6 +16,7 @@ struct UiRect {
   Vec2 max{0.0f};
   Color color = Color::White();
   float cornerRadius = 0.0f;  // pixels
+  float depth = 0.0f;         // the depth buffer's -1..1, for items drawn into the world
 };
 
 struct UiText {
@@ -24,6 +25,7 @@ struct UiText {
   float pixelHeight = 16.0f;  // the font's size in pixels
   Color color = Color::White();
   bool bold = false;
+  float depth = 0.0f;  // as for a rectangle
 };
 
 struct UiItem {
