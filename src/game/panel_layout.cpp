@@ -64,6 +64,9 @@ std::optional<PanelElement> ReadElement(JsonAssetReader& json, const Json& objec
       element.at = {v[0], v[1]};
       element.size = {v[2], v[3]};
     }
+  } else if (const Json* fill = json.Member(object, path, "fill", false)) {
+    element.fill = fill->is_boolean() && fill->get<bool>();
+    if (!element.fill) json.Error(JsonAssetReader::Join(path, "fill"), "must be true when given");
   } else if (const Json* text = json.Member(object, path, "text", false)) {
     element.isText = true;
     element.text = json.String(*text, JsonAssetReader::Join(path, "text")).value_or("");
@@ -71,7 +74,7 @@ std::optional<PanelElement> ReadElement(JsonAssetReader& json, const Json& objec
       element.at = Pair(json, *at, JsonAssetReader::Join(path, "at")).value_or(Vec2{0.5f});
     if (auto size = json.Read<float>(object, path, "size")) element.textSize = *size;
   } else {
-    json.Error(path, "an element needs a \"rect\" or a \"text\"");
+    json.Error(path, "an element needs a \"rect\", \"fill\" or a \"text\"");
   }
   ReadOptional(json, object, path, element);
   if (json.errorCount() != before) return std::nullopt;

@@ -9,15 +9,17 @@
 //           { "rect": [0.5, 0.7, 0.8, 0.3], "color": [0, 0, 0, 0.6], "corner": 0.03 },
 //           { "text": "UNPARK", "at": [0.5, 0.7], "size": 0.14, "bold": true,
 //             "color": [1, 0.8, 0.2, 1], "pulse": [0.9, 1.1, 1.2] },
-//           { "rect": [0.5, 0.5, 1, 2], "color": [0, 0, 0, 0], "button": "PlayButton" } ] } ] }
+//           { "fill": true, "color": [0, 0, 0, 0], "button": "PlayButton" } ] } ] }
 //
 // A panel is drawn while its scene object is active, faded by the alpha of the canvas
 // groups on it and above it. Positions ("rect" centre, "at") are fractions of the
 // screen from the bottom-left corner; sizes ("rect" width and height, text "size") are
-// fractions of the screen width, so shapes keep their proportions on any screen.
-// "corner" is a fraction of the screen width too. An element with "button" (a path
-// below the panel's object) is that button's touch area and shows only while the
-// button's object is active; "shownWith" does the same for any object. Texts may carry
+// fractions of the screen width (of a 9 : 16 screen's width on a wider screen), so shapes
+// keep their proportions on any screen. "corner" is such a fraction too. A rectangle with
+// "fill": true covers the whole screen instead (a dimmed backdrop, a tap-anywhere button). An
+// element with "button" (a path below the panel's object) is that button's touch area and shows
+// only while the button's object is active; "shownWith" does the same for any object. Texts may
+// carry
 // "{level}", "{coins}" and "{reward}". "pulse" is [smallest, largest scale, seconds].
 
 #include <filesystem>
@@ -35,6 +37,7 @@ struct PanelElement {
   bool isText = false;
   Vec2 at{0.5f};
   Vec2 size{0.0f};
+  bool fill = false;  // a rectangle over the whole screen, whatever its shape
   float textSize = 0.05f;
   float corner = 0.0f;
   Color color = Color::White();

@@ -1,5 +1,6 @@
 #include "game/panel_painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -93,10 +94,15 @@ bool PanelPainter::Shown(const Element& element) const {
   return !element.shownWith || element.shownWith->activeInHierarchy();
 }
 
+float PanelPainter::Unit() const {
+  // The panels are laid out on a portrait screen; a wider one sizes them by its height.
+  return std::min(static_cast<float>(screen_.x), static_cast<float>(screen_.y) * 9.0f / 16.0f);
+}
+
 std::pair<Vec2, Vec2> PanelPainter::RectOf(const PanelElement& look) const {
-  const Vec2 screen(screen_);
-  const Vec2 center = look.at * screen;
-  const Vec2 half = look.size * screen.x * 0.5f;
+  if (look.fill) return {Vec2(0.0f), Vec2(screen_)};
+  const Vec2 center = look.at * Vec2(screen_);
+  const Vec2 half = look.size * Unit() * 0.5f;
   return {center - half, center + half};
 }
 
@@ -138,7 +144,7 @@ void PanelPainter::Draw(Scene& scene) {
   const std::map<std::string, std::string> values =
       values_ ? values_() : std::map<std::string, std::string>{};
   const float seconds = scene.time().time();
-  const float width = static_cast<float>(screen_.x);
+  const float width = Unit();
   for (const Panel& panel : panels_) {
     if (!panel.object->activeInHierarchy()) continue;
     const float alpha = Alpha(*panel.object);

@@ -56,6 +56,9 @@ class PanelPainter final : public SceneSystem {
   };
   static float Alpha(const GameObject& object);
   bool Shown(const Element& element) const;
+  // The screen width, or on a screen wider than 9 : 16 the width such a screen of the same
+  // height would have: what the layout's sizes are fractions of.
+  float Unit() const;
   std::pair<Vec2, Vec2> RectOf(const PanelElement& look) const;
 
   std::vector<Panel> panels_;

@@ -48,7 +48,7 @@ class PanelPainterTest : public ::testing::Test {
           return std::map<std::string, std::string>{{"level", "7"}};
         },
         errors);
-    painter->SetScreenSize({100, 200});
+    painter->SetScreenSize({100, 200});  // narrower than 9 : 16: sizes follow the width
     return painter;
   }
 
@@ -116,6 +116,23 @@ TEST_F(PanelPainterTest, DrawsShownPanelsFadedByTheirCanvasGroupWithValuesFilled
   EXPECT_EQ(list_.items()[0].rect.color, (Color{0, 0, 1, 1}));
 }
 
+TEST_F(PanelPainterTest, OnAWideScreenSizesFollowTheHeightAndAFillCoversEverything) {
+  std::vector<AssetProblem> errors;
+  const auto painter = Painter(R"({"format": 1, "panels": [{"object": "/UI/Menu", "elements": [
+      {"fill": true, "color": [0, 0, 0, 0.5], "button": "Go"},
+      {"rect": [0.5, 0.5, 0.5, 0.5], "color": [1, 1, 1, 1]}]}]})",
+                               errors);
+  ASSERT_TRUE(errors.empty()) << errors.front().Format();
+  painter->SetScreenSize({400, 160});  // a 9 : 16 screen of this height is 90 wide
+  painter->Draw(scene_);
+  ASSERT_EQ(list_.items().size(), 2u);
+  EXPECT_EQ(list_.items()[0].rect.min, Vec2(0, 0));
+  EXPECT_EQ(list_.items()[0].rect.max, Vec2(400, 160));
+  EXPECT_EQ(list_.items()[1].rect.min, Vec2(177.5f, 57.5f));
+  EXPECT_EQ(list_.items()[1].rect.max, Vec2(222.5f, 102.5f));
+  EXPECT_EQ(painter->ButtonAt({5, 150}), go_) << "the whole screen is the button";
+}
+
 TEST_F(PanelPainterTest, ReportsEveryBrokenEntryWithItsPath) {
   struct Case {
     const char* layout;
@@ -135,6 +152,8 @@ TEST_F(PanelPainterTest, ReportsEveryBrokenEntryWithItsPath) {
       {R"({"format": 1, "panels": [{"object": "/UI", "elements": [{"rect": [0, 0, 1, 1], "button": "Menu"}]}]})",
        "/panels/0/elements/0/button"},
       {R"({"format": 1, "panels": 3})", "/panels"},
+      {R"({"format": 1, "panels": [{"object": "/UI/Menu", "elements": [{"fill": false}]}]})",
+       "/panels/0/elements/0/fill"},
   };
   for (const Case& c : cases) {
     std::vector<AssetProblem> errors;
