@@ -230,6 +230,7 @@ int WindowGame::Finish(int status) {
     renderer_->SetEnabled(true);
     painter_->Draw(game_.scene());
     renderer_->Draw(game_.scene());
+    if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
     std::string error;
     if (!PngFile::Write(options_.screenshot, renderer_->ReadPixels(), error)) {
       std::fprintf(stderr, "error: %s\n", error.c_str());

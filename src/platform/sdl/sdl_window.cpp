@@ -41,6 +41,13 @@ void RequestContext(int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+bool SoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer ? renderer : "";
+  return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos ||
+         name.find("Software") != name.npos;
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -51,9 +58,14 @@ struct SdlWindow::Impl {
   bool mouseDown = false;
   bool background = false;
 
-  ~Impl() {
+  void Destroy() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+  }
+  ~Impl() {
+    Destroy();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
@@ -74,6 +86,19 @@ struct SdlWindow::Impl {
 };
 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+void SdlWindow::Create(Impl& impl, const WindowConfig& config, unsigned flags, int& samples) {
+  for (;;) {
+    RequestContext(samples);
+    impl.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
+    if (impl.window) impl.context = SDL_GL_CreateContext(impl.window);
+    if (impl.context || samples == 0) return;
+    // No multisampled format here: try again with plain pixels.
+    impl.Destroy();
+    samples = 0;
+  }
+}
 SdlWindow::~SdlWindow() = default;
 
 SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
@@ -103,20 +128,18 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  // Mesa's offscreen EGL surfaces never free a multisampled buffer, so windows nobody
-  // sees (screenshots, tests) draw without one.
-  int samples = DriverShowsNothing(driver ? driver : "") ? 0 : config.msaaSamples;
-  for (;;) {
-    RequestContext(samples);
-    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
-    if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
-    if (impl->context || samples == 0) break;
-    // No multisampled format here: try again with plain pixels.
-    if (impl->window) SDL_DestroyWindow(impl->window);
-    impl->window = nullptr;
-    samples = 0;
+  // Plain pixels first, hidden: what the GL turns out to be decides on multisampling.
+  int samples = 0;
+  Create(*impl, config, flags | SDL_WINDOW_HIDDEN, samples);
+  // Software GL spends a good part of start-up finding a multisampled format, and
+  // Mesa's offscreen surfaces never free one; there the frames stay plain.
+  if (impl->context && config.msaaSamples > 0 && !DriverShowsNothing(driver ? driver : "") &&
+      !SoftwareRenderer()) {
+    impl->Destroy();
+    samples = config.msaaSamples;
+    Create(*impl, config, flags, samples);
+  } else if (impl->context && !config.offscreen) {
+    SDL_ShowWindow(impl->window);
   }
   if (!impl->context) return {nullptr, std::string("no OpenGL 3.3 context: ") + SDL_GetError()};
   std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(impl)));

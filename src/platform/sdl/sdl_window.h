@@ -1,8 +1,9 @@
 #pragma once
 
 // The game's window: SDL2 with an OpenGL 3.3 core context (functions through libepoxy),
-// multisampled where the driver offers it. One window per process. Its header carries no
-// SDL type, so the wiring can own one without seeing SDL.
+// multisampled where a GPU offers it (software GL draws plain pixels: finding a
+// multisampled format costs it a good part of start-up). One window per process. Its header carries
+// no SDL type, so the wiring can own one without seeing SDL.
 
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class SdlWindow {
  private:
   struct Impl;
   explicit SdlWindow(std::unique_ptr<Impl> impl);
+  // Makes the window and its context, with `samples` per pixel or, failing that, none
+  // (`samples` tells which).
+  static void Create(Impl& impl, const WindowConfig& config, unsigned flags, int& samples);
   void Translate(const void* sdl_event, std::vector<WindowEvent>& events);
 
   std::unique_ptr<Impl> impl_;
