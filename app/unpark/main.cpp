@@ -237,6 +237,10 @@ int main(int argc, char** argv) {
     }
     options.window.size = *size;
   }
+  if (options.headless && !options.window.screenshot.empty()) {
+    std::fprintf(stderr, "error: --screenshot draws in a window; leave out --headless\n");
+    return kExitBadInput;
+  }
   if (options.listButtons) return ListButtons(options);
   try {
     return RunHeadless(options);

@@ -80,6 +80,9 @@ TEST_F(WindowCliTest, BadWindowArgumentsAreRefused) {
     EXPECT_EQ(run.exitCode, 2) << size << ": " << run.output;
     EXPECT_NE(run.output.find("WxH"), std::string::npos) << size;
   }
+  const RunResult headless = Run("--headless --screenshot x.png");
+  EXPECT_EQ(headless.exitCode, 2) << headless.output;
+  EXPECT_NE(headless.output.find("--headless"), std::string::npos) << headless.output;
   const RunResult unwritable =
       Run("--screenshot '" + (dir_ / "no" / "such" / "x.png").string() + "'",
           "SDL_VIDEODRIVER=offscreen");
