@@ -16,6 +16,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_file.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/scene/scene.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/time/game_time.h"
@@ -148,8 +149,19 @@ void WindowGame::Frame(std::int64_t real_ticks, bool present) {
     renderer_->Finish();
     gpu_.ms.push_back(MillisecondsSince(submitted));
   }
-  if (present) window_->SwapBuffers();
+  if (present) {
+    ApplyVSync();
+    window_->SwapBuffers();
+  }
   if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
+}
+
+void WindowGame::ApplyVSync() {
+  const RenderSettings* settings = game_.scene().FindService<RenderSettings>();
+  // The game asks for one refresh a frame at start-up; without settings the window keeps its own.
+  if (!settings || settings->vSyncCount() == vSyncCount_) return;
+  vSyncCount_ = settings->vSyncCount();
+  window_->SetSwapInterval(vSyncCount_);
 }
 
 bool WindowGame::Handle(const WindowEvent& event) {

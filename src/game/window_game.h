@@ -100,6 +100,8 @@ class WindowGame final : public ScriptHost {
   // False once the player asked to quit.
   bool Handle(const WindowEvent& event);
   void Frame(std::int64_t real_ticks, bool present);
+  // Follows the scene's vertical synchronisation setting when it changes.
+  void ApplyVSync();
 
   GameScene& game_;
   WindowGameOptions options_;
@@ -114,6 +116,7 @@ class WindowGame final : public ScriptHost {
   FrameTimes cpu_;
   FrameTimes gpu_;
   double firstFrameMs_ = -1.0;  // after the process started
+  int vSyncCount_ = -1;         // as last applied
 };
 
 }  // namespace unpark

@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -295,7 +296,8 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
       casters.push_back(renderer);
     }
   }
-  DrawShadows(casters);
+  const RenderSettings* settings = scene.FindService<RenderSettings>();
+  if (!settings || settings->shadowsEnabled()) DrawShadows(casters);
 }
 
 void GlRenderer::DrawRenderer(const MeshRenderer& renderer) {

@@ -3,8 +3,9 @@
 // Draws the scene with OpenGL 3.3 core, as the last step of each frame: every enabled
 // MeshRenderer on an active object that the main camera's frustum holds (the same
 // camera, matrices and culling that input and visibility use), lit by one directional
-// light, with soft blob shadows under the objects of a layer of their own (cars,
-// obstacles) that stand on the ground, and then the interface overlay. The GL context
+// light, with soft blob shadows (unless the scene's render settings turn shadows off)
+// under the objects of a layer of their own (cars, obstacles) that stand on the ground,
+// and then the interface overlay. The GL context
 // must be current when it is made and used.
 //
 // Shader values, read per object (its own values over the shared material's):

@@ -146,10 +146,7 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   int got_samples = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got_samples);
   window->msaa_samples_ = samples > 0 ? got_samples : 0;
-  // Adaptive sync first, plain vsync where it is not offered.
-  window->vsync_ =
-      config.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
-  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+  window->SetSwapInterval(config.vsync ? 1 : 0);
   return {std::move(window), ""};
 }
 
@@ -242,6 +239,15 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
 
 void SdlWindow::SwapBuffers() {
   SDL_GL_SwapWindow(impl_->window);
+}
+
+bool SdlWindow::SetSwapInterval(int refreshes) {
+  refreshes = std::max(refreshes, 0);
+  // Adaptive sync first for a single refresh, plain vsync where it is not offered.
+  const bool set =
+      (refreshes == 1 && SDL_GL_SetSwapInterval(-1) == 0) || SDL_GL_SetSwapInterval(refreshes) == 0;
+  vsync_ = set && refreshes > 0;
+  return set;
 }
 
 void SdlWindow::ToggleFullscreen() {

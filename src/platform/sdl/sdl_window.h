@@ -45,6 +45,9 @@ class SdlWindow {
   // come out as pointer events; only the first finger down counts until it lifts.
   void PollEvents(std::vector<WindowEvent>& events);
   void SwapBuffers();
+  // Waits for `refreshes` display refreshes a frame (0 presents at once). False when the
+  // driver refuses; frames then come without waiting.
+  bool SetSwapInterval(int refreshes);
   void ToggleFullscreen();
 
   // In drawable pixels (larger than the window size on a high-density screen).
