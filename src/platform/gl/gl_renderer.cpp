@@ -230,7 +230,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   const MeshData quad = MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take();
   Upload(quad, impl->shadowQuad->vao, impl->shadowQuad->buffers);
   impl->shadowQuad->indexCount = static_cast<int>(quad.indices.size());
-  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(impl)));
+  // Made now, so the first car out of its pool costs its frame nothing extra.
+  for (const std::string& name : ProceduralMeshes::KnownNames()) renderer->MeshNamed(name);
+  return renderer;
 }
 
 const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
