@@ -1,8 +1,9 @@
 // The game's executable. Headless, it steps the real game scene at 60 frames a second of
 // game time as fast as the machine allows, either running a script or, without one,
-// playing a few levels by itself. Exit status: 0 when the run ends (or is stopped with
-// Ctrl-C in the demo), 1 when an expect or autoplay fails, 2 for bad arguments, a bad
-// script or broken assets.
+// playing a few levels by itself. Otherwise it plays in a window (or runs the script in
+// one), and falls back to the headless demo where no display exists. Exit status: 0 when
+// the run ends (or is stopped with Ctrl-C in the demo), 1 when an expect or autoplay
+// fails, 2 for bad arguments, a bad script or broken assets.
 //
 // Standard output carries what the runner and the demo say; warnings and errors go to
 // standard error. The game's own debug lines go to debug.log in the data directory (and
@@ -19,10 +20,12 @@
 #include <optional>
 #include <string>
 
+#include "game/asset_locations.h"
 #include "game/game_scene.h"
 #include "game/headless_demo.h"
 #include "game/script.h"
 #include "game/script_runner.h"
+#include "game/window_game.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/prefs/data_directory.h"
@@ -45,13 +48,25 @@ struct Options {
   bool headless = false;
   bool listButtons = false;
   std::string dataDir;
-  std::string assetsDir = UNPARK_DEFAULT_ASSETS;
+  std::string assetsDir;
   unsigned seed = 0;
   bool hasSeed = false;
   std::string script;
   std::string logFile;
   bool verbose = false;
+  unpark::WindowGameOptions window;
+  std::string windowSize;
 };
+
+// "WxH" with both sides from 1 to 16384.
+std::optional<unpark::Vec2Int> ParseSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x')
+    return std::nullopt;
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) return std::nullopt;
+  return unpark::Vec2Int{width, height};
+}
 
 std::optional<std::string> ReadScript(const std::string& source, std::string& error) {
   if (source == "-") return unpark::ReadScriptText(std::cin, error);
@@ -142,6 +157,34 @@ void OpenDebugLog(const std::filesystem::path& data_dir) {
     std::fprintf(stderr, "warning: cannot open the debug log %s\n", path.c_str());
 }
 
+// The game in a window over the built scene: played, or scripted. None when no window
+// opens (after saying why), so the caller plays headless instead.
+std::optional<int> RunWindowed(const Options& options, unpark::GameScene& scene,
+                               unpark::LogCapture& log,
+                               const std::optional<std::vector<unpark::ScriptCommand>>& script) {
+  unpark::WindowGame::Opened opened =
+      unpark::WindowGame::Open(scene, options.assetsDir, options.window);
+  for (const auto& problem : opened.problems)
+    std::fprintf(stderr, "error: %s\n", problem.Format().c_str());
+  if (!opened.problems.empty()) return kExitBadInput;
+  if (!opened.game) {
+    if (!options.window.screenshot.empty()) {
+      std::fprintf(stderr, "error: no window for the screenshot: %s\n", opened.error.c_str());
+      return kExitFailed;
+    }
+    std::printf("No window (%s); playing the headless demo instead.\n", opened.error.c_str());
+    return std::nullopt;
+  }
+  unpark::WindowGame& window = *opened.game;
+  window.SetStopFlag(&g_stop);
+  if (!script && options.window.screenshot.empty()) return window.Play();
+  unpark::ScriptRunner runner(window, log, std::cout);
+  runner.SetInterruptFlag(&g_stop);
+  // Without a script a screenshot shows the start screen once it has settled.
+  if (!script) runner.RunSeconds(2.5f);
+  return window.Finish(script ? ExitCodeFor(runner.Run(*script), options.script) : kExitOk);
+}
+
 int RunHeadless(const Options& options) {
   using namespace unpark;
   if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
@@ -159,10 +202,13 @@ int RunHeadless(const Options& options) {
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
   if (!scene) return kExitBadInput;
 
-  ScriptRunner runner(*scene, log, std::cout);
-  runner.SetInterruptFlag(&g_stop);
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
+  if (!options.headless) {
+    if (const std::optional<int> status = RunWindowed(options, *scene, log, script)) return *status;
+  }
+  ScriptRunner runner(*scene, log, std::cout);
+  runner.SetInterruptFlag(&g_stop);
   if (!script) return RunDemo(*scene, runner);
   return ExitCodeFor(runner.Run(*script), options.script);
 }
@@ -187,6 +233,12 @@ int main(int argc, char** argv) {
       ->check(not_empty);
   app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");
   app.set_version_flag("--version", "unpark " UNPARK_VERSION);
+  app.add_flag("--fullscreen", options.window.fullscreen, "Open the window full screen");
+  app.add_option("--screenshot", options.window.screenshot,
+                 "Run the script in a hidden window and write its last frame as a PNG");
+  app.add_option("--size", options.windowSize, "The window size in pixels, WxH (540x960)");
+  app.add_flag("--frame-stats", options.window.frameStats,
+               "Print the CPU time per frame, the first-frame time and the peak memory");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -195,9 +247,27 @@ int main(int argc, char** argv) {
   }
   unpark::Debug::SetConsoleLines(options.verbose ? unpark::Debug::ConsoleLines::kAll
                                                  : unpark::Debug::ConsoleLines::kWarningsAndErrors);
+  const unpark::AssetSearch assets = unpark::AssetLocations::Find(
+      unpark::AssetLocations::RunningExecutable(argv[0]), UNPARK_DEFAULT_ASSETS, options.assetsDir);
+  if (!assets.found) {
+    std::fprintf(stderr, "error: %s\n", assets.Error().c_str());
+    return kExitBadInput;
+  }
+  options.assetsDir = assets.found->string();
+  if (!options.windowSize.empty()) {
+    const auto size = ParseSize(options.windowSize);
+    if (!size) {
+      std::fprintf(stderr, "error: --size takes WxH in pixels, such as 540x960, not %s\n",
+                   options.windowSize.c_str());
+      return kExitBadInput;
+    }
+    options.window.size = *size;
+  }
+  if (options.headless && !options.window.screenshot.empty()) {
+    std::fprintf(stderr, "error: --screenshot draws in a window; leave out --headless\n");
+    return kExitBadInput;
+  }
   if (options.listButtons) return ListButtons(options);
-  // There is no window yet, so the game always plays headless; ./play relies on it.
-  if (!options.headless) std::printf("No window in this build; playing headless.\n");
   try {
     return RunHeadless(options);
   } catch (const std::exception& e) {

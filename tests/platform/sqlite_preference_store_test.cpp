@@ -160,24 +160,57 @@ TEST_F(SqlitePreferenceStoreTest, ValuesAndTheirTypesSurviveAReopen) {
   EXPECT_EQ(QueryText(File(), "PRAGMA journal_mode"), "wal");
 }
 
-TEST_F(SqlitePreferenceStoreTest, WritesReachTheFileWhenTheFrameCommits) {
+TEST_F(SqlitePreferenceStoreTest, WritesReachTheFileOnceTheirFrameIsHandedOver) {
   auto stored = [&](const char* key) { return SqlitePreferenceStore(File()).GetInt(key, -1); };
   SqlitePreferenceStore store(File());
 
   store.SetInt("a", 1);
   EXPECT_EQ(store.GetInt("a"), 1);
-  EXPECT_EQ(stored("a"), -1);
+  EXPECT_EQ(stored("a"), -1) << "nothing is written before the frame ends";
   store.CommitFrame();
+  store.Flush();
   EXPECT_EQ(stored("a"), 1);
 
-  store.SetInt("a", 2);
+  // Frames land in the order they ended: the last one's value stays.
+  for (int frame = 2; frame <= 40; ++frame) {
+    store.SetInt("a", frame);
+    if (frame % 3 == 0) store.DeleteKey("a");
+    store.CommitFrame();
+  }
   store.Flush();
-  EXPECT_EQ(stored("a"), 2);
+  EXPECT_EQ(stored("a"), 40);
 
   store.DeleteKey("a");
-  EXPECT_EQ(stored("a"), 2);
-  store.CommitFrame();
+  store.Flush();
   EXPECT_EQ(stored("a"), -1);
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFailedCommitIsReportedOnceAndItsChangesGoWithTheNextFrame) {
+  SqlitePreferenceStore store(File());
+  ASSERT_TRUE(store.IsPersistent());
+  // Another program holds the file's write lock for longer than the store waits.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture capture;
+  store.SetInt("a", 1);
+  store.Flush();
+  store.SetInt("b", 2);
+  store.CommitFrame();
+  store.Flush();
+  EXPECT_EQ(ErrorCount(capture), 1);
+  EXPECT_TRUE(capture.ContainsFragment("will retry"));
+  EXPECT_EQ(store.GetInt("a"), 1) << "the session keeps its values";
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.SetInt("c", 3);
+  store.Flush();
+  const SqlitePreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("a"), 1);
+  EXPECT_EQ(reopened.GetInt("b"), 2);
+  EXPECT_EQ(reopened.GetInt("c"), 3);
+  EXPECT_EQ(ErrorCount(capture), 1);
 }
 
 TEST_F(SqlitePreferenceStoreTest, ClosingCommitsWhatIsPending) {
@@ -408,15 +441,22 @@ void ExpectWholeFrame(const PreferenceStore& store, int frame) {
             std::string(1000 + frame % 3000, static_cast<char>('a' + frame % 26)));
 }
 
-// Reports each committed frame through `report`; runs until killed.
+// Every fifth frame is flushed and reported as durable (its number); the others are only
+// handed to the store's writer and reported as such (the number negated). Runs until killed.
 [[noreturn]] void RunWriter(const fs::path& file, int report) {
   try {
     SqlitePreferenceStore store(file);
     int frame = store.GetInt("frame");
     for (int n = 0; n < 1'000'000; ++n) {
       WriteFrame(store, ++frame);
-      store.CommitFrame();
-      if (write(report, &frame, sizeof frame) != sizeof frame) break;
+      const bool flushed = frame % 5 == 0;
+      if (flushed) {
+        store.Flush();
+      } else {
+        store.CommitFrame();
+      }
+      const int reported = flushed ? frame : -frame;
+      if (write(report, &reported, sizeof reported) != sizeof reported) break;
     }
   } catch (...) {
     _exit(2);
@@ -462,14 +502,21 @@ TEST_F(SqlitePreferenceStoreTest, KilledWriterLeavesEveryCommittedFrameWhole) {
     }
     close(fds[1]);
     ChildGuard child{pid};
-    int reported = last_seen;
+    int durable = last_seen;  // flushed: must be in the file
+    int handed = last_seen;   // handed to the writer: may be
+    auto take = [&](int report) {
+      if (report > 0) durable = report;
+      handed = std::max(handed, std::abs(report));
+    };
+    int report = 0;
     // Half the rounds let the writer get going first, so kills also land mid-run.
     if (random() % 2 == 0) {
-      ASSERT_TRUE(ReadReport(fds[0], reported, 10'000)) << round;
+      ASSERT_TRUE(ReadReport(fds[0], report, 10'000)) << round;
+      take(report);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
     child.Kill();
-    for (int frame = 0; ReadReport(fds[0], frame, 0);) reported = frame;
+    while (ReadReport(fds[0], report, 0)) take(report);
     close(fds[0]);
 
     LogCapture capture;
@@ -477,8 +524,8 @@ TEST_F(SqlitePreferenceStoreTest, KilledWriterLeavesEveryCommittedFrameWhole) {
     ASSERT_TRUE(store.IsPersistent()) << round;
     EXPECT_TRUE(capture.Lines().empty()) << round;
     const int frame = store.GetInt("frame");
-    EXPECT_GE(frame, reported) << round;
-    EXPECT_LE(frame, reported + 1) << round;
+    EXPECT_GE(frame, durable) << round;
+    EXPECT_LE(frame, handed + 1) << round;
     ExpectWholeFrame(store, frame);
     last_seen = frame;
   }

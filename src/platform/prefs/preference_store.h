@@ -2,9 +2,11 @@
 
 // The key-value preference store: integer, float and string values by key.
 //
-// Writes are buffered in memory and reach storage when the frame ends (`CommitFrame`),
-// or at once on `Flush`. A durable backend guarantees that a process killed at any
-// instant leaves every write made before the last completed frame in storage.
+// Writes are buffered in memory and go to storage when the frame ends (`CommitFrame`,
+// which may hand them to a writer thread rather than wait for the disk), or at once on
+// `Flush`, which returns only when they are stored. A durable backend guarantees that a
+// process killed at any instant leaves storage holding the frames up to some point, each
+// whole, and at least every write made before the last `Flush` that returned.
 
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ class PreferenceStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
 
-  // Writes every pending change to storage now.
+  // Writes every pending change to storage now, and waits until it is there.
   virtual void Flush() = 0;
   // Called by the frame loop at the end of every frame; commits what the frame wrote.
   virtual void CommitFrame() { Flush(); }

@@ -104,6 +104,11 @@ class Scene {
   const std::vector<Camera*>& cameras() const { return cameras_; }
   void RegisterCamera(Camera& camera);
 
+  // A system owned elsewhere (the window's renderer) that takes part in the frame until it
+  // is removed.
+  void AddSystem(SceneSystem& system) { systems_.push_back(&system); }
+  void RemoveSystem(SceneSystem& system) { std::erase(systems_, &system); }
+
   GameTime& time() { return time_; }
   const GameTime& time() const { return time_; }
   RoutineScheduler& routines() { return routines_; }

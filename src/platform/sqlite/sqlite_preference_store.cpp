@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/log/debug_log.h"
@@ -392,12 +396,96 @@ int BindValue(sqlite3_stmt* statement, const PreferenceValue& value) {
 
 }  // namespace
 
+// Commits the frames handed to it on a thread of its own, one transaction a frame, in the
+// order they came. Only it touches the database once it runs.
+class SqlitePreferenceStore::Writer {
+ public:
+  using Changes = std::map<std::string, std::optional<PreferenceValue>, std::less<>>;
+
+  explicit Writer(Database& database) : database_(database), thread_([this] { Loop(); }) {}
+  // Commits every frame still queued, then stops.
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void Submit(Changes frame) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(frame));
+      ++submitted_;
+    }
+    wake_.notify_all();
+  }
+
+  // Returns once every frame submitted so far has been tried.
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return tried_ == submitted_; });
+  }
+
+  // Why commits started failing, once per run of failures.
+  std::optional<std::string> TakeNewFailure() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(new_failure_, std::nullopt);
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Changes frame = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      // Changes a failed commit left behind go with this frame; this frame's win.
+      for (auto& [key, value] : frame) carried_.insert_or_assign(key, std::move(value));
+      const std::string failure = Commit(carried_);
+      lock.lock();
+      if (failure.empty()) {
+        carried_.clear();
+      } else if (!failing_) {
+        new_failure_ = failure;
+      }
+      failing_ = !failure.empty();
+      ++tried_;
+      idle_.notify_all();
+    }
+  }
+
+  // Why the transaction failed; empty when it is in the file.
+  std::string Commit(const Changes& changes);
+
+  Database& database_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Changes> queue_;
+  Changes carried_;  // the writer thread's own
+  long long submitted_ = 0;
+  long long tried_ = 0;
+  bool stopping_ = false;
+  bool failing_ = false;
+  std::optional<std::string> new_failure_;
+  std::thread thread_;  // last: it starts once everything above exists
+};
+
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
   Open();
+  if (database_) writer_ = std::make_unique<Writer>(*database_);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   CommitPending();
+  // A process that exits waits for its last commit.
+  writer_.reset();
 }
 
 void SqlitePreferenceStore::Open() {
@@ -465,31 +553,35 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::CommitPending() {
+  ReportFailure();
   if (pending_.empty()) return;
-  if (!database_) {
+  if (!writer_) {
     pending_.clear();
     return;
   }
-  const std::string failure = WritePending();
-  if (failure.empty()) {
-    pending_.clear();
-    commit_failing_ = false;
-    return;
-  }
-  // The changes stay pending and go with the next commit.
-  if (!commit_failing_) {
-    Debug::LogError("[Prefs]: Could not save to the store file " + Quoted(path_) + " (" + failure +
-                    "); will retry");
-  }
-  commit_failing_ = true;
+  writer_->Submit(std::exchange(pending_, {}));
 }
 
-std::string SqlitePreferenceStore::WritePending() {
-  Database& database = *database_;
+void SqlitePreferenceStore::Flush() {
+  CommitPending();
+  if (writer_) writer_->WaitIdle();
+  ReportFailure();
+}
+
+void SqlitePreferenceStore::ReportFailure() {
+  if (!writer_) return;
+  if (const std::optional<std::string> failure = writer_->TakeNewFailure()) {
+    Debug::LogError("[Prefs]: Could not save to the store file " + Quoted(path_) + " (" + *failure +
+                    "); will retry");
+  }
+}
+
+std::string SqlitePreferenceStore::Writer::Commit(const Changes& changes) {
+  Database& database = database_;
   sqlite3* db = database.db.get();
   int code = Run(database.begin.get());
   if (code != SQLITE_OK) return ErrorText(db, code);
-  for (const auto& [key, value] : pending_) {
+  for (const auto& [key, value] : changes) {
     sqlite3_stmt* statement = value ? database.upsert.get() : database.remove.get();
     code = BindText(statement, 1, key);
     if (code == SQLITE_OK && value) code = BindValue(statement, *value);

@@ -2,13 +2,16 @@
 
 // The default preference store: one SQLite file, read into memory when it opens.
 //
-// Reads come from memory. Writes go to memory at once and reach the file in one
-// transaction when the frame ends (`CommitFrame`; a frame that wrote nothing costs
-// nothing) or at once on `Flush`. The file is kept in WAL mode with synchronous=FULL, so
-// a commit that returned is on disk: a process killed at any instant, or a phone that
-// loses power, leaves a file that opens and holds every frame committed before, each
-// frame wholly or not at all. Committing frames are rare (a few per level), so the sync
-// each one costs goes unnoticed.
+// Reads come from memory. Writes go to memory at once; when the frame ends
+// (`CommitFrame`; a frame that wrote nothing costs nothing) what the frame wrote is handed
+// to a writer thread, which commits the frames one transaction each, in frame order, so no
+// frame waits on the disk. `Flush`, and closing the store, wait until every frame handed
+// over is in the file. The file is kept in WAL mode with synchronous=FULL, so a committed
+// transaction is on disk: a process killed at any instant, or a phone that loses power,
+// leaves a file that opens and holds the frames handed over up to some point, each frame
+// wholly or not at all, and at least every frame before the last `Flush` that returned.
+// A commit that fails is reported once on the error log and its changes go again with
+// the next frame's.
 //
 // A file that cannot serve as the store (not a database, failing its integrity check,
 // holding tables of another program or version) is renamed to
@@ -60,7 +63,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   }
   void DeleteKey(std::string_view key) override;
 
-  void Flush() override { CommitPending(); }
+  void Flush() override;
   void CommitFrame() override { CommitPending(); }
 
   // False when the store fell back to memory and nothing will be saved.
@@ -69,22 +72,24 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
  private:
   struct Database;
+  class Writer;
 
   void Open();
   // After a failed open: loads the file read-only when it is sound, and says so.
   bool ReadsWithoutWriting(const std::string& why_not_writable);
   void Write(std::string_view key, PreferenceValue value);
+  // Hands the pending changes to the writer thread.
   void CommitPending();
-  // Returns why the commit failed; empty when it succeeded.
-  std::string WritePending();
+  // Logs a commit failure the writer met since the last call, once per run of failures.
+  void ReportFailure();
 
   std::filesystem::path path_;
   PreferenceMap cache_;
   // Changes not yet in the file, by key; an empty value is a deletion.
   std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
   std::unique_ptr<Database> database_;
-  // The last commit failed and was reported; the next failures stay quiet.
-  bool commit_failing_ = false;
+  // Owns the database once it is open; stopped before the database closes.
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace unpark

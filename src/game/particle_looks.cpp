@@ -1,0 +1,70 @@
+#include "game/particle_looks.h"
+
+#include <set>
+
+#include "game/asset_file.h"
+#include "level/json_asset_reader.h"
+
+namespace unpark {
+namespace {
+
+using Json = JsonAssetReader::Json;
+
+std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
+                                     const std::string& path) {
+  if (!json.Object(object, path)) return std::nullopt;
+  const std::size_t before = json.errorCount();
+  ParticleLook look;
+  const std::pair<const char*, float*> floats[] = {{"rate", &look.rate}, {"size", &look.size},
+                                                   {"grow", &look.grow}, {"speed", &look.speed},
+                                                   {"rise", &look.rise}, {"gravity", &look.gravity},
+                                                   {"life", &look.life}};
+  for (const auto& [key, field] : floats) {
+    if (json.Member(object, path, key, false))
+      *field = json.Read<float>(object, path, key).value_or(*field);
+  }
+  if (json.Member(object, path, "burst", false))
+    look.burst = json.Read<int>(object, path, "burst").value_or(0);
+  if (const Json* color = json.Member(object, path, "color", false)) {
+    look.color = json.Colour(*color, JsonAssetReader::Join(path, "color")).value_or(look.color);
+  }
+  if (json.Member(object, path, "text", false))
+    look.text = json.Read<std::string>(object, path, "text").value_or("");
+  for (const auto& [key, value] : object.items()) {
+    static const std::set<std::string> kKnown = {"burst", "rate", "color",   "size", "grow",
+                                                 "speed", "rise", "gravity", "life", "text"};
+    if (!kKnown.contains(key)) json.Error(JsonAssetReader::Join(path, key), "unknown field");
+  }
+  if (look.burst < 0 || look.rate < 0.0f || look.size <= 0.0f || look.life <= 0.0f) {
+    json.Error(path, "burst and rate must be 0 or more, size and life more than 0");
+  }
+  if (json.errorCount() != before) return std::nullopt;
+  return look;
+}
+
+}  // namespace
+
+ParticleLooks::Looks ParticleLooks::Parse(std::string_view text,
+                                          std::vector<AssetProblem>& errors) {
+  JsonAssetReader json(std::string(kParticlesFile), errors);
+  Looks looks;
+  const std::optional<Json> root = json.ParseDocument(text);
+  if (!root) return looks;
+  const Json* effects = json.Member(*root, "", "effects");
+  if (!effects || !json.Object(*effects, "/effects")) return looks;
+  for (const auto& [name, entry] : effects->items()) {
+    if (auto look = ReadLook(json, entry, JsonAssetReader::Join("/effects", name)))
+      looks.emplace(name, *look);
+  }
+  return looks;
+}
+
+ParticleLooks::Looks ParticleLooks::Load(const std::filesystem::path& assets_dir,
+                                         std::vector<AssetProblem>& errors) {
+  const std::optional<std::string> text =
+      AssetFile::Read(assets_dir, kParticlesFile, "the particle effects are not described", errors);
+  if (!text) return {};
+  return Parse(*text, errors);
+}
+
+}  // namespace unpark

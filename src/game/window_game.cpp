@@ -1,0 +1,333 @@
+#include "game/window_game.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "environment/environment_controller.h"
+#include "flow/game_controller.h"
+#include "game/game_scene.h"
+#include "game/panel_layout.h"
+#include "game/panel_painter.h"
+#include "game/particle_looks.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/png_file.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/scene.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/time/game_time.h"
+#include "platform/ui/event_system.h"
+
+namespace unpark {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program loads, as near to exec as the program itself can see.
+const Clock::time_point kProcessStart = Clock::now();
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Real frame time as game ticks; a stall (a dragged window, a debugger) counts as one
+// slow frame rather than a jump.
+Ticks TicksFor(Clock::duration real) {
+  const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(real).count();
+  const Ticks ticks = static_cast<Ticks>(micro) * GameTime::kTicksPerSecond / 1000000;
+  return std::clamp<Ticks>(ticks, GameTime::kTicksPerSecond / 1000, GameTime::kTicksPerSecond / 15);
+}
+
+// The reward the win panel shows: the last won level's, none before a win.
+int LastReward() {
+  const std::optional<LevelResult> win = GameController::LastWin();
+  return win ? win->reward : 0;
+}
+
+std::map<std::string, std::string> PanelValues() {
+  return {{"level", std::to_string(GameController::CurrentLevelId() + 1)},
+          {"coins", std::to_string(GameController::Total_CoinsCount())},
+          {"reward", std::to_string(LastReward())}};
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+double FrameTimes::Mean() const {
+  if (ms.empty()) return 0.0;
+  double sum = 0.0;
+  for (double v : ms) sum += v;
+  return sum / static_cast<double>(ms.size());
+}
+
+double FrameTimes::Percentile(double p) const {
+  if (ms.empty()) return 0.0;
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size())));
+  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+WindowGame::WindowGame(GameScene& game, const WindowGameOptions& options)
+    : game_(game), options_(options) {}
+
+WindowGame::~WindowGame() {
+  if (renderer_) game_.scene().RemoveSystem(*renderer_);
+  if (painter_) game_.scene().RemoveSystem(*painter_);
+}
+
+WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path& assets_dir,
+                                    const WindowGameOptions& options) {
+  Opened opened;
+  std::vector<PanelLook> looks = PanelLayout::Load(assets_dir, opened.problems);
+  ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
+  if (!opened.problems.empty()) {
+    opened.error = "the interface assets are broken";
+    return opened;
+  }
+  WindowConfig config;
+  config.size = options.size;
+  config.fullscreen = options.fullscreen;
+  config.offscreen = !options.screenshot.empty();
+  config.resizable = !config.offscreen;
+  SdlWindow::Opened window = SdlWindow::Open(config);
+  if (!window.window) {
+    opened.error = window.error;
+    return opened;
+  }
+  std::unique_ptr<WindowGame> self(new WindowGame(game, options));
+  self->window_ = std::move(window.window);
+  std::string error;
+  self->renderer_ = GlRenderer::Create({options.font, options.boldFont}, error);
+  if (!self->renderer_) {
+    opened.error = "the renderer cannot start: " + error;
+    return opened;
+  }
+  self->renderer_->SetParticleLooks(std::move(particles));
+  self->painter_ = std::make_unique<PanelPainter>(
+      game.scene(), std::move(looks), self->renderer_->overlay(),
+      [] { return PanelValues(); }, opened.problems);
+  if (!opened.problems.empty()) {
+    opened.error = "the interface assets are broken";
+    return opened;
+  }
+  // The panels fill the overlay in the draw step, just before the renderer draws it.
+  game.scene().AddSystem(*self->painter_);
+  game.scene().AddSystem(*self->renderer_);
+  // A screenshot needs only its last frame, unless the frames themselves are measured.
+  self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
+  self->Resize();
+  opened.game = std::move(self);
+  return opened;
+}
+
+std::string WindowGame::Describe() const {
+  return "window: " + window_->videoDriver() + " driver at " +
+         std::to_string(window_->refreshRate()) + " Hz, OpenGL " + window_->glVersion() +
+         ", MSAA " + std::to_string(window_->msaaSamples()) + "x, vsync " +
+         (window_->vsync() ? "on" : "off");
+}
+
+void WindowGame::Resize() {
+  const Vec2Int size = window_->drawableSize();
+  renderer_->SetViewport(size);
+  painter_->SetScreenSize(size);
+  // Taps are turned into rays with the same camera that draws, at the same size.
+  if (Camera* camera = Camera::main(game_.scene())) camera->SetPixelSize(size.x, size.y);
+}
+
+void WindowGame::Frame(std::int64_t real_ticks, bool present) {
+  const Clock::time_point start = Clock::now();
+  game_.scene().Frame(real_ticks);
+  if (options_.frameStats) {
+    cpu_.ms.push_back(MillisecondsSince(start));
+    const Clock::time_point submitted = Clock::now();
+    renderer_->Finish();
+    gpu_.ms.push_back(MillisecondsSince(submitted));
+  }
+  if (present) {
+    ApplyVSync();
+    window_->SwapBuffers();
+  }
+  if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
+}
+
+void WindowGame::ApplyVSync() {
+  const RenderSettings* settings = game_.scene().FindService<RenderSettings>();
+  // The game asks for one refresh a frame at start-up; without settings the window keeps its own.
+  if (!settings || settings->vSyncCount() == vSyncCount_) return;
+  vSyncCount_ = settings->vSyncCount();
+  window_->SetSwapInterval(vSyncCount_);
+}
+
+bool WindowGame::Handle(const WindowEvent& event) {
+  switch (event.kind) {
+    case WindowEventKind::kPointerDown:
+      if (GameObject* button = painter_->ButtonAt(event.position)) {
+        pressedButton_ = button;
+        painter_->SetPressed(button);
+      } else {
+        fieldTouch_ = true;
+        game_.PointerDown(event.position);
+      }
+      break;
+    case WindowEventKind::kPointerDrag:
+      if (fieldTouch_) game_.PointerDrag(event.position);
+      break;
+    case WindowEventKind::kPointerUp:
+      if (pressedButton_) {
+        // A press counts where it ends on the button it began on, as on a phone.
+        if (painter_->ButtonAt(event.position) == pressedButton_) {
+          if (EventSystem* events = EventSystem::Of(game_.scene())) events->Submit(*pressedButton_);
+        }
+        pressedButton_ = nullptr;
+        painter_->SetPressed(nullptr);
+      } else if (fieldTouch_) {
+        fieldTouch_ = false;
+        game_.PointerUp(event.position);
+      }
+      break;
+    case WindowEventKind::kReplayKey:
+      game_.PressButton("replay");
+      break;
+    case WindowEventKind::kFullscreenKey:
+      window_->ToggleFullscreen();
+      break;
+    case WindowEventKind::kBackground:
+      background_ = true;
+      game_.AppBackground();
+      break;
+    case WindowEventKind::kForeground:
+      background_ = false;
+      game_.AppForeground();
+      break;
+    case WindowEventKind::kResized:
+      Resize();
+      break;
+    case WindowEventKind::kBackKey:
+    case WindowEventKind::kQuit:
+      return false;
+  }
+  return true;
+}
+
+int WindowGame::Play() {
+  std::vector<WindowEvent> events;
+  const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / window_->refreshRate()));
+  Clock::time_point last = Clock::now();
+  bool running = true;
+  while (running && !(stop_ && stop_->load())) {
+    events.clear();
+    window_->PollEvents(events);
+    for (const WindowEvent& event : events) running = Handle(event) && running;
+    if (!running) break;
+    const Clock::time_point now = Clock::now();
+    Frame(TicksFor(now - last), true);
+    last = now;
+    // A swap that came back in no time was not held for the display (vsync refused or
+    // ignored, or a hidden window): then the loop holds itself to the display's rate.
+    const bool unpaced = !window_->vsync() || background_ || Clock::now() - now < period / 2;
+    if (unpaced) std::this_thread::sleep_until(now + period);
+  }
+  return Finish(0);
+}
+
+int WindowGame::Finish(int status) {
+  if (!options_.screenshot.empty()) {
+    renderer_->SetEnabled(true);
+    painter_->Draw(game_.scene());
+    renderer_->Draw(game_.scene());
+    if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
+    std::string error;
+    if (!PngFile::Write(options_.screenshot, renderer_->ReadPixels(), error)) {
+      std::fprintf(stderr, "error: %s\n", error.c_str());
+      status = status == 0 ? 1 : status;
+    }
+  }
+  if (options_.frameStats) {
+    std::printf("%s\n", Describe().c_str());
+    std::printf(
+        "frame-stats: %zu frames; CPU per frame (logic, physics, draw submission): mean %.3f ms, "
+        "p99 %.3f ms; GPU (until glFinish): mean %.3f ms, p99 %.3f ms\n",
+        cpu_.ms.size(), cpu_.Mean(), cpu_.Percentile(99.0), gpu_.Mean(), gpu_.Percentile(99.0));
+    std::printf("frame-stats: first frame %.1f ms after start; peak RSS %.1f MB\n", firstFrameMs_,
+                static_cast<double>(PeakResidentKilobytes()) / 1024.0);
+  }
+  // Everything the player did is on disk before the window closes.
+  game_.AppBackground();
+  return status;
+}
+
+// ---- Script host ----
+
+void WindowGame::RunFrame() {
+  std::vector<WindowEvent> events;
+  window_->PollEvents(events);
+  for (const WindowEvent& event : events) {
+    if (event.kind == WindowEventKind::kQuit && stop_) stop_->store(true);
+    if (event.kind == WindowEventKind::kResized) Resize();
+  }
+  Frame(Scene::kFrameTicks60, options_.screenshot.empty());
+}
+
+std::vector<std::string> WindowGame::ButtonNames() const {
+  return game_.ButtonNames();
+}
+bool WindowGame::PressButton(std::string_view name) {
+  return game_.PressButton(name);
+}
+void WindowGame::PointerDown(Vec2 screen) {
+  game_.PointerDown(screen);
+}
+void WindowGame::PointerDrag(Vec2 screen) {
+  game_.PointerDrag(screen);
+}
+void WindowGame::PointerUp(Vec2 screen) {
+  game_.PointerUp(screen);
+}
+int WindowGame::LiveCarCount() const {
+  return game_.LiveCarCount();
+}
+std::optional<Vec2> WindowGame::CarScreenPoint(int index) const {
+  return game_.CarScreenPoint(index);
+}
+Vec2 WindowGame::ScreenSize() const {
+  return game_.ScreenSize();
+}
+std::string WindowGame::StateJson() const {
+  return game_.StateJson();
+}
+void WindowGame::AppBackground() {
+  game_.AppBackground();
+}
+void WindowGame::AppForeground() {
+  game_.AppForeground();
+}
+std::vector<PlannerCar> WindowGame::PlannerCars() const {
+  return game_.PlannerCars();
+}
+std::vector<Vec2Int> WindowGame::BlockedCells() const {
+  return game_.BlockedCells();
+}
+Vec2Int WindowGame::LevelSize() const {
+  return game_.LevelSize();
+}
+bool WindowGame::LevelWonOrIdle() const {
+  return game_.LevelWonOrIdle();
+}
+bool WindowGame::InputEnabled() const {
+  return game_.InputEnabled();
+}
+
+}  // namespace unpark

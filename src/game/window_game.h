@@ -1,0 +1,122 @@
+#pragma once
+
+// The game in a window: the same game scene, physics, input path and timing as the
+// headless runner, drawn with OpenGL every frame. The mouse's left button and the first
+// finger on a touch screen act as the player's finger: a touch on a panel button presses
+// it through the UI event system, any other touch goes to the field as pointer events
+// (screen y from the bottom). R replays, Esc quits, F11 switches full screen. Losing
+// focus or being minimised sends the game to the background, coming back brings it to
+// the foreground. Quitting saves everything.
+//
+// It is also a script host: a script runs in the window frame by frame, and with a
+// screenshot file the script runs at full speed in a hidden window and only its last
+// frame is drawn and written.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "game/script_host.h"
+#include "level/asset_problem.h"
+
+namespace unpark {
+
+class GameObject;
+class GameScene;
+class GlRenderer;
+class PanelPainter;
+class SdlWindow;
+struct WindowEvent;
+
+struct WindowGameOptions {
+  Vec2Int size{540, 960};
+  bool fullscreen = false;
+  std::filesystem::path screenshot;  // write the last frame here and end
+  bool frameStats = false;           // print the CPU time per frame at the end
+  std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+// Mean and 99th percentile of a set of frame times, in milliseconds.
+struct FrameTimes {
+  std::vector<double> ms;
+  double Mean() const;
+  double Percentile(double p) const;
+};
+
+class WindowGame final : public ScriptHost {
+ public:
+  struct Opened {
+    std::unique_ptr<WindowGame> game;    // null when it did not open
+    std::string error;                   // why not
+    std::vector<AssetProblem> problems;  // broken interface assets, if that was why
+  };
+
+  // Opens the window over a built game scene, which must outlive it.
+  static Opened Open(GameScene& game, const std::filesystem::path& assets_dir,
+                     const WindowGameOptions& options);
+  ~WindowGame() override;
+  WindowGame(const WindowGame&) = delete;
+  WindowGame& operator=(const WindowGame&) = delete;
+
+  // Once set, a closed window stops a script the way Ctrl-C does.
+  void SetStopFlag(std::atomic<bool>* stop) { stop_ = stop; }
+  // Plays until the player quits; saves on the way out. The exit status.
+  int Play();
+  // Ends a scripted run: writes the screenshot and the frame figures when asked, saves.
+  // `status` comes back unless the screenshot could not be written.
+  int Finish(int status);
+
+  std::string Describe() const;  // the driver, GL version, MSAA and vsync in one line
+
+  // ScriptHost, forwarded to the game scene; a frame is also drawn (except for screenshots).
+  void RunFrame() override;
+  std::vector<std::string> ButtonNames() const override;
+  bool PressButton(std::string_view name) override;
+  void PointerDown(Vec2 screen) override;
+  void PointerDrag(Vec2 screen) override;
+  void PointerUp(Vec2 screen) override;
+  int LiveCarCount() const override;
+  std::optional<Vec2> CarScreenPoint(int index) const override;
+  Vec2 ScreenSize() const override;
+  std::string StateJson() const override;
+  void AppBackground() override;
+  void AppForeground() override;
+  std::vector<PlannerCar> PlannerCars() const override;
+  std::vector<Vec2Int> BlockedCells() const override;
+  Vec2Int LevelSize() const override;
+  bool LevelWonOrIdle() const override;
+  bool InputEnabled() const override;
+
+ private:
+  WindowGame(GameScene& game, const WindowGameOptions& options);
+  void Resize();
+  // False once the player asked to quit.
+  bool Handle(const WindowEvent& event);
+  void Frame(std::int64_t real_ticks, bool present);
+  // Follows the scene's vertical synchronisation setting when it changes.
+  void ApplyVSync();
+
+  GameScene& game_;
+  WindowGameOptions options_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<PanelPainter> painter_;
+  std::atomic<bool>* stop_ = nullptr;
+  // The touch in progress: on a button, or on the field.
+  GameObject* pressedButton_ = nullptr;
+  bool fieldTouch_ = false;
+  bool background_ = false;
+  FrameTimes cpu_;
+  FrameTimes gpu_;
+  double firstFrameMs_ = -1.0;  // after the process started
+  int vSyncCount_ = -1;         // as last applied
+};
+
+}  // namespace unpark

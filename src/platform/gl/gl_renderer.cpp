@@ -1,0 +1,463 @@
+#include "platform/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/gl/gl_shader_program.h"
+#include "platform/gl/gl_text_cache.h"
+#include "platform/gl/procedural_meshes.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace unpark {
+namespace {
+
+constexpr const char* kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+// Modes: 0 plain lit, 1 car, 2 parking pattern, 3 blob shadow.
+constexpr const char* kWorldFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform int uMode;
+uniform vec4 uBase;
+uniform vec4 uHighlight;
+uniform float uGray;
+uniform vec4 uTiling;
+uniform float uBlend;
+uniform vec3 uToLight;
+out vec4 outColor;
+
+float BayLines(vec2 uv) {
+  float bays = max(uTiling.x, 1.0) * 3.0;
+  float f = fract(uv.x * bays);
+  float across = step(min(f, 1.0 - f), 0.035) * step(0.12, uv.y) * step(uv.y, 0.88);
+  float ends = step(abs(uv.y - 0.88), 0.008) + step(abs(uv.y - 0.12), 0.008);
+  return clamp(across + ends, 0.0, 1.0);
+}
+
+void main() {
+  if (uMode == 3) {
+    vec2 q = abs(vUv * 2.0 - 1.0);
+    float d = length(max(q - vec2(0.5), vec2(0.0))) / 0.5;
+    outColor = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.0, 1.0, d)));
+    return;
+  }
+  vec3 base = mix(vColor.rgb, uBase.rgb, vColor.a);
+  if (uMode == 1) {
+    base += uHighlight.rgb;
+    float gray = dot(base, vec3(0.299, 0.587, 0.114));
+    base = mix(base, vec3(gray), clamp(uGray, 0.0, 1.0));
+  } else if (uMode == 2) {
+    base = mix(base, vec3(0.93, 0.93, 0.88), BayLines(vUv) * (1.0 - clamp(uBlend, 0.0, 1.0)));
+  }
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  outColor = vec4(base * (0.34 + 0.24 * sky + 0.52 * diffuse), 1.0);
+}
+)";
+
+constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+uniform float uDepth;
+out vec2 vUv;
+void main() {
+  vec2 p = mix(uRect.xy, uRect.zw, aCorner);
+  vUv = aCorner;
+  gl_Position = vec4(p / uScreen * 2.0 - 1.0, uDepth, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform int uTextured;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+  if (uTextured == 1) {
+    outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)).a);
+    return;
+  }
+  vec2 p = (vUv - 0.5) * uSize;
+  vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
+  float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - uRadius;
+  outColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+// Coming from behind the camera's right shoulder, high up.
+const Vec3 kToLight = glm::normalize(Vec3(-0.35f, 1.0f, -0.5f));
+
+// Objects up to this footprint (square units) that stand on the ground get a blob shadow,
+// when they belong to an object on a layer of its own: the default layer is the static
+// field, whose kerbs and corners need none.
+constexpr float kShadowMaxFootprint = 4.0f;
+
+bool OnOwnLayer(const Transform& transform) {
+  const Transform* root = &transform;
+  while (root->parent()) root = root->parent();
+  return root->gameObject().layer() != 0;
+}
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+  unsigned vao = 0;
+  unsigned buffers[2] = {0, 0};
+  int indexCount = 0;
+  bool fallback = false;  // a unit box stretched over the renderer's bounds
+
+  ~GpuMesh() {
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+  }
+};
+
+struct GlRenderer::Impl {
+  std::unique_ptr<GlShaderProgram> world;
+  std::unique_ptr<GlShaderProgram> overlay;
+  std::unique_ptr<GlTextCache> text;
+  std::unique_ptr<GpuMesh> shadowQuad;
+  unsigned cornerVao = 0;
+  unsigned cornerBuffer = 0;
+  Color clear;
+
+  ~Impl() {
+    glDeleteBuffers(1, &cornerBuffer);
+    glDeleteVertexArrays(1, &cornerVao);
+  }
+};
+
+namespace {
+
+void Upload(const MeshData& data, unsigned& vao, unsigned (&buffers)[2]) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(2, buffers);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  struct Attribute {
+    int size;
+    std::size_t offset;
+  };
+  const Attribute attributes[] = {{3, offsetof(MeshVertex, position)},
+                                  {3, offsetof(MeshVertex, normal)},
+                                  {4, offsetof(MeshVertex, color)},
+                                  {2, offsetof(MeshVertex, uv)}};
+  for (unsigned i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(attributes[i].offset));
+  }
+  glBindVertexArray(0);
+}
+
+glm::mat4 ModelMatrix(const Transform& transform) {
+  return glm::translate(glm::mat4(1.0f), transform.position()) *
+         glm::mat4_cast(transform.rotation()) * glm::scale(glm::mat4(1.0f), transform.lossyScale());
+}
+
+Color ColorOr(const MeshRenderer& renderer, std::string_view property, Color fallback) {
+  return renderer.EffectiveColor(property).value_or(fallback);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() {
+  meshes_.clear();
+  impl_.reset();
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->world = GlShaderProgram::Build(kWorldVertex, kWorldFragment, error);
+  if (!impl->world) return nullptr;
+  impl->overlay = GlShaderProgram::Build(kOverlayVertex, kOverlayFragment, error);
+  if (!impl->overlay) return nullptr;
+  impl->text = std::make_unique<GlTextCache>(config.font, config.boldFont);
+  impl->clear = config.clearColor;
+  const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+  glGenVertexArrays(1, &impl->cornerVao);
+  glGenBuffers(1, &impl->cornerBuffer);
+  glBindVertexArray(impl->cornerVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->cornerBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  impl->shadowQuad = std::make_unique<GpuMesh>();
+  const MeshData quad = MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take();
+  Upload(quad, impl->shadowQuad->vao, impl->shadowQuad->buffers);
+  impl->shadowQuad->indexCount = static_cast<int>(quad.indices.size());
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(impl)));
+  // Made now, so the first car out of its pool costs its frame nothing extra.
+  for (const std::string& name : ProceduralMeshes::KnownNames()) renderer->MeshNamed(name);
+  return renderer;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
+  if (auto found = meshes_.find(name); found != meshes_.end()) return *found->second;
+  std::optional<MeshData> data = ProceduralMeshes::Build(name);
+  auto mesh = std::make_unique<GpuMesh>();
+  if (!data) {
+    if (unknown_.insert(name).second)
+      std::fprintf(stderr, "warning: no mesh is made for \"%s\"; it is drawn as a box\n",
+                   name.c_str());
+    data = ProceduralMeshes::Build("box");
+    mesh->fallback = true;
+  }
+  Upload(*data, mesh->vao, mesh->buffers);
+  mesh->indexCount = static_cast<int>(data->indices.size());
+  return *meshes_.emplace(name, std::move(mesh)).first->second;
+}
+
+void GlRenderer::Draw(Scene& scene) {
+  particles_.Step(scene, scene.time().deltaTime());
+  if (!enabled_) {
+    overlay_.Clear();
+    return;
+  }
+  stats_ = {};
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  const Color& c = impl_->clear;
+  glClearColor(c.r, c.g, c.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (const Camera* camera = Camera::main(scene)) {
+    DrawWorld(scene, *camera);
+    ProjectParticles(*camera);
+    // Behind a car's body a puff of its exhaust is hidden.
+    DrawOverlay(effects_, true);
+  }
+  DrawOverlay(overlay_, false);
+  impl_->text->EndFrame();
+}
+
+void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  GlShaderProgram& world = *impl_->world;
+  world.Use();
+  world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
+  world.Set("uToLight", kToLight);
+  std::vector<const MeshRenderer*> casters;
+  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    const Vec3 center = renderer->worldCenter();
+    const Vec3 half = renderer->worldHalfExtents();
+    if (!camera.IntersectsFrustum(center, half)) {
+      ++stats_.culled;
+      continue;
+    }
+    DrawRenderer(*renderer);
+    ++stats_.drawn;
+    const bool grounded = center.y - half.y < 0.3f && half.y * 2.0f >= 0.3f;
+    if (grounded && 4.0f * half.x * half.z <= kShadowMaxFootprint &&
+        OnOwnLayer(renderer->transform())) {
+      casters.push_back(renderer);
+    }
+  }
+  const RenderSettings* settings = scene.FindService<RenderSettings>();
+  if (!settings || settings->shadowsEnabled()) DrawShadows(casters);
+}
+
+void GlRenderer::DrawRenderer(const MeshRenderer& renderer) {
+  GlShaderProgram& world = *impl_->world;
+  const GpuMesh& mesh = MeshNamed(renderer.mesh);
+  glm::mat4 model = ModelMatrix(renderer.transform());
+  if (mesh.fallback) {
+    model = glm::translate(model, renderer.boundsCenter) *
+            glm::scale(glm::mat4(1.0f), renderer.boundsSize);
+  }
+  world.Set("uModel", model);
+  world.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
+  const bool parking = renderer.sharedMaterial && renderer.sharedMaterial->shader() == "parking";
+  if (const auto paint = renderer.EffectiveColor("_SwappableColor")) {
+    world.Set("uMode", 1);
+    world.Set("uBase", *paint);
+    world.Set("uHighlight", ColorOr(renderer, "_Albedo", {0, 0, 0, 0}));
+    world.Set("uGray", renderer.EffectiveFloat("_GrayscaleIntensity").value_or(0.0f));
+  } else if (parking) {
+    // The field's parking pieces overlap on the ground; the later one drawn covers the
+    // earlier, instead of the two fighting over the depth of every pixel.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    world.Set("uMode", 2);
+    world.Set("uBase", ColorOr(renderer, "_Albedo", Color::White()));
+    world.Set("uTiling", ColorOr(renderer, "_Tiling", {1, 1, 0, 0}));
+    world.Set("uBlend", renderer.EffectiveFloat("_BlendCoef").value_or(1.0f));
+  } else {
+    world.Set("uMode", 0);
+    world.Set("uBase", ColorOr(renderer, "_Albedo", Color::White()));
+  }
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawShadows(const std::vector<const MeshRenderer*>& casters) {
+  if (casters.empty()) return;
+  GlShaderProgram& world = *impl_->world;
+  world.Set("uMode", 3);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -1.0f);
+  glBindVertexArray(impl_->shadowQuad->vao);
+  for (const MeshRenderer* renderer : casters) {
+    // The blob follows the object's heading and sits a little down-light of it.
+    const Transform& t = renderer->transform();
+    const Vec3 center = renderer->worldCenter();
+    const Vec3 local = renderer->boundsSize * t.lossyScale();
+    const float yaw = std::atan2(t.forward().x, t.forward().z);
+    const Vec3 at{center.x - kToLight.x * 0.15f, 0.025f, center.z - kToLight.z * 0.15f};
+    const glm::mat4 model =
+        glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), yaw, Vec3(0, 1, 0)) *
+        glm::scale(glm::mat4(1.0f), {std::abs(local.x) * 1.35f, 1.0f, std::abs(local.z) * 1.25f});
+    world.Set("uModel", model);
+    world.Set("uNormalMatrix", glm::mat3(1.0f));
+    glDrawElements(GL_TRIANGLES, impl_->shadowQuad->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadows;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::ProjectParticles(const Camera& camera) {
+  const Vec3 right = camera.transform().right();
+  const glm::mat4 view_projection = camera.projectionMatrix() * camera.viewMatrix();
+  for (const Particle& particle : particles_.particles()) {
+    const Vec3 center = camera.WorldToScreenPoint(particle.position);
+    if (center.z <= camera.nearClipPlane) continue;
+    const glm::vec4 clip = view_projection * glm::vec4(particle.position, 1.0f);
+    const float depth = clip.z / clip.w;
+    const Vec3 edge = camera.WorldToScreenPoint(particle.position + right * particle.Radius());
+    const float radius = std::max(glm::length(Vec2(edge) - Vec2(center)), 1.0f);
+    if (particle.look->text.empty()) {
+      effects_.Add(
+          UiRect{Vec2(center) - radius, Vec2(center) + radius, particle.Tint(), radius, depth});
+    } else {
+      effects_.Add(
+          UiText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(), true, depth});
+    }
+  }
+  stats_.particles = static_cast<int>(particles_.particles().size());
+}
+
+void GlRenderer::DrawOverlay(UiDrawList& list, bool in_world) {
+  const std::vector<UiItem>& items = list.items();
+  stats_.uiItems += static_cast<int>(items.size());
+  if (items.empty()) return;
+  if (in_world) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GlShaderProgram& overlay = *impl_->overlay;
+  overlay.Use();
+  overlay.Set("uScreen", glm::vec2(viewport_));
+  overlay.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(impl_->cornerVao);
+  for (const UiItem& item : items) {
+    if (item.kind == UiItem::Kind::kRect) {
+      const UiRect& r = item.rect;
+      const glm::vec2 size = r.max - r.min;
+      overlay.Set("uTextured", 0);
+      overlay.Set("uRect", Color{r.min.x, r.min.y, r.max.x, r.max.y});
+      overlay.Set("uSize", size);
+      overlay.Set("uRadius", std::clamp(r.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f));
+      overlay.Set("uColor", r.color);
+      overlay.Set("uDepth", in_world ? r.depth : 0.0f);
+    } else {
+      const UiText& t = item.text;
+      const TextTexture* texture =
+          impl_->text->Get(t.text, static_cast<int>(std::lround(t.pixelHeight)), t.bold);
+      if (!texture) continue;
+      const glm::vec2 half = glm::vec2(texture->size) * 0.5f;
+      const glm::vec2 low = glm::floor(t.center - half);
+      glBindTexture(GL_TEXTURE_2D, texture->texture);
+      overlay.Set("uTextured", 1);
+      overlay.Set("uRect", Color{low.x, low.y, low.x + static_cast<float>(texture->size.x),
+                                 low.y + static_cast<float>(texture->size.y)});
+      overlay.Set("uColor", t.color);
+      overlay.Set("uDepth", in_world ? t.depth : 0.0f);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  glDepthMask(GL_TRUE);
+  list.Clear();
+}
+
+void GlRenderer::Finish() const {
+  glFinish();
+}
+
+Pixels GlRenderer::ReadPixels() const {
+  Pixels pixels;
+  pixels.size = viewport_;
+  const std::size_t row = static_cast<std::size_t>(viewport_.x) * 4;
+  std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(viewport_.y));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, viewport_.x, viewport_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  pixels.rgba.resize(bottom_up.size());
+  for (int y = 0; y < viewport_.y; ++y) {
+    std::copy_n(
+        bottom_up.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+        pixels.rgba.begin() +
+            static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(viewport_.y - 1 - y)));
+  }
+  // The frame is opaque whatever the blending left in alpha.
+  for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
+  return pixels;
+}
+
+}  // namespace unpark
