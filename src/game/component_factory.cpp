@@ -28,8 +28,14 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -95,8 +101,14 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<EnvironmentStartPanel>("EnvironmentStartPanel"),
       KindOf<EnvironmentWinPanel>("EnvironmentWinPanel"),
       KindOf<LevelEndScreens>("LevelEndScreens"),
+      KindOf<RectTransform>("RectTransform"),
+      KindOf<Canvas>("Canvas"),
+      KindOf<CanvasScaler>("CanvasScaler"),
       KindOf<CanvasGroup>("CanvasGroup"),
+      KindOf<Image>("Image"),
+      KindOf<Text>("Text"),
       KindOf<Button>("Button", &F::WireButton),
+      KindOf<Toggle>("Toggle"),
       KindOf<AudioSource>("AudioSource"),
       KindOf<Index_Passer>("Index_Passer"),
       KindOf<JettSound>("JettSound"),

@@ -40,6 +40,7 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -175,6 +176,7 @@ void GameScene::AddServices() {
   LevelPoolHandler::AddPoolManager(scene);
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
   events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
+  Screen::AddTo(scene);
   scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
   // No sound output yet: the player keeps what the game asks of it.
   RecordingSoundPlayer::AddTo(scene);
@@ -199,6 +201,11 @@ void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
   if (camera && !camera->gameObject().GetComponent<Camera>()) {
     SceneError(errors, "the CameraController's object \"" + camera->gameObject().name() +
                            "\" needs a Camera");
+  }
+  // Headless, the screen is the main camera's picture.
+  if (const Camera* view = camera ? camera->gameObject().GetComponent<Camera>() : nullptr) {
+    Screen::Of(*scene_)->SetSize(
+        {static_cast<float>(view->pixelWidth()), static_cast<float>(view->pixelHeight())});
   }
   RequireRoadTriggers(*field_, errors);
   for (AssetProblem& problem :
