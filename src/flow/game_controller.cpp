@@ -305,8 +305,11 @@ void GameController::WrapSequence() {
 
 void GameController::StartWrappedLevelText() {
   if (instance) instance->DummyText = true;
-  if (PreferenceStore* raw = RawPrefs())
-    raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY, kFirstWrappedLevelText);
+  // A second wrap goes on counting: the label never shows a lower number than before.
+  if (PreferenceStore* raw = RawPrefs()) {
+    raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY,
+                std::max(raw->GetInt(RawPrefKeys::DUMMY_TEXT_KEY), kFirstWrappedLevelText));
+  }
 }
 
 Routine GameController::Delay() {

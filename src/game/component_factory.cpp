@@ -36,6 +36,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "ui/game_ui_controller.h"
+#include "ui/kestrune_toggle.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -117,6 +119,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<UITouchHandler>("UITouchHandler"),
       KindOf<TutorialController>("TutorialController"),
       KindOf<UIController>("UIController"),
+      KindOf<GameUIController>("GameUIController"),
+      KindOf<KestruneToggle>("KestruneToggle"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<MediationManager>("MediationManager"),

@@ -41,6 +41,8 @@
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+#include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -363,6 +365,8 @@ std::string GameScene::StateJson() const {
                     {"interactable", car->IsInteractable()}});
   }
   const Vec2Int size = LevelSize();
+  const GameUIController* hud = UIController::instance ? UIController::instance->gameUI : nullptr;
+  const std::string label = hud && hud->levelText ? hud->levelText->text : "";
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -370,6 +374,7 @@ std::string GameScene::StateJson() const {
                    {"startStage", GameController::StartStage()},
                    {"inputEnabled", UITouchHandler::Enabled()},
                    {"levelSize", {size.x, size.y}},
+                   {"levelLabel", label},
                    {"cars", cars}};
   return state.dump();
 }

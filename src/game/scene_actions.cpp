@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "ads/mediation_manager.h"
 #include "environment/environment_controller.h"
 #include "flow/game_controller.h"
 #include "input/ui_touch_handler.h"
@@ -12,6 +11,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "ui/game_ui_controller.h"
 
 namespace unpark {
 namespace {
@@ -49,17 +49,16 @@ Action Next(OwnerRef) {
   };
 }
 
-Action Replay(OwnerRef) {
-  return [] { GameController::ReplayLevel(); };
+GameUIController* Hud(const OwnerRef& owner) {
+  const GameObject* object = owner.Get();
+  return object ? object->scene().FindObjectOfType<GameUIController>(true) : nullptr;
 }
 
-// The rewarded advert's grant raises the skip flag first; without an ads SDK the button
-// grants it at once.
-Action Skip(OwnerRef) {
-  return [] {
-    if (!MediationManager::instance || !GameController::instance) return;
-    MediationManager::instance->isSkip_Level = true;
-    GameController::instance->Skip_Finish();
+// One of the HUD's button handlers.
+template <void (GameUIController::*Handler)()>
+Action HudAction(OwnerRef owner) {
+  return [owner] {
+    if (GameUIController* hud = Hud(owner)) (hud->*Handler)();
   };
 }
 
@@ -90,12 +89,16 @@ Action ClosePanel(OwnerRef owner) {
 }
 
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 9> kActions{{
+constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
-    {"replay", &Replay},
-    {"skip", &Skip},
+    {"replay", &HudAction<&GameUIController::ReplayButton>},
+    {"skip", &HudAction<&GameUIController::Skip_Level>},
+    {"devFirstLevel", &HudAction<&GameUIController::FirstLevelButton>},
+    {"devPreviousLevel", &HudAction<&GameUIController::PreviousLevel>},
+    {"devNextLevel", &HudAction<&GameUIController::NextLevelButton>},
+    {"devHidePanel", &HudAction<&GameUIController::HideButton>},
     {"acceptEnvironment", &AcceptEnvironment},
     {"showStartPanel", &ShowStartPanel},
     {"openInput", &OpenInput},

@@ -7,8 +7,10 @@
 //   restart            replay the level just won (the touch handler's OnClick_Restart)
 //   next               on from the level-complete panel to the next level, with the transition
 //   replay             the HUD's replay: the cars bounce back in
-//   skip               skip the level, as a granted rewarded advert does: the skip flag is
+//   skip               the HUD's skip, as a granted rewarded advert does: the skip flag is
 //                      raised, then the skip runs
+//   devFirstLevel, devPreviousLevel, devNextLevel, devHidePanel
+//                      the developer panel's level jumps, and hiding the panel
 //   acceptEnvironment  take the change-of-scenery offer
 //   showStartPanel     show the start panel over the field
 //   openInput          open the input switch

@@ -45,6 +45,7 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/canvas_group.h"
+#include "support/test_hud.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -114,7 +115,7 @@ class FlowTest : public ::testing::Test {
     level.AddComponent<LevelPoolHandler>();
     level.AddComponent<LevelObjectsSpawner>();
     s.CreateObject("GameAudioController").AddComponent<GameAudioController>();
-    hud_ = &s.CreateObject("UIController").AddComponent<UIController>();
+    hud_ = AddTestHud(s);
     s.CreateObject("Touch").AddComponent<UITouchHandler>();
     s.CreateObject("Tutorial").AddComponent<TutorialController>();
     GameObject& menus = s.CreateObject("Menus");
@@ -179,7 +180,7 @@ class FlowTest : public ::testing::Test {
   LevelEndScreens* screens_ = nullptr;
   NumberOfTries* tries_ = nullptr;
   UnlockBonusLevels* bonusMenu_ = nullptr;
-  UIController* hud_ = nullptr;
+  TestHud hud_;
   RecordingSoundPlayer* sounds_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;

@@ -60,7 +60,7 @@ TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->InstanceCount("Movable_0"), 5);
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Movable_0"), 0) << "empty field";
   EXPECT_EQ(field_->EnvironmentStartPanel()->InitCount(), 1);
-  EXPECT_EQ(hud_->ShownLevel(), 7);
+  EXPECT_EQ(hud_.LevelLabel(), "LEVEL 8");
 
   GC::StartGame();
   EXPECT_FALSE(GC::StartStage());
@@ -90,8 +90,8 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_FALSE(InputOpen());
   EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
   EXPECT_EQ(field_->EnvironmentWinPanel()->ShowCount(), 1);
-  EXPECT_FALSE(hud_->IsSkipButtonShown());
-  EXPECT_FALSE(hud_->IsReplayButtonShown());
+  EXPECT_FALSE(hud_.SkipShown());
+  EXPECT_FALSE(hud_.ReplayShown());
   scene_->RunSeconds(3.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
   EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
@@ -134,7 +134,7 @@ TEST_F(GameFlowTest, LevelNumbersAdvanceThroughTheNextLevelStepAndSurviveARelaun
     GC::instance->NextLevel(true);
     EXPECT_FALSE(GC::WinStage());
     EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(won + 1));
-    EXPECT_EQ(hud_->ShownLevel(), won + 1);
+    EXPECT_EQ(hud_.LevelLabel(), "LEVEL " + std::to_string(won + 2));
     scene_->RunSeconds(1.1);
     ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
     EXPECT_TRUE(InputOpen());
@@ -153,14 +153,14 @@ TEST_F(GameFlowTest, WinningTheLevelBeforeABonusStageStartsNothing) {
   PlayLevel(9);
   WinLevel();
   scene_->RunSeconds(3.3);
-  const int shown = hud_->ShownLevel();
+  const std::string shown = hud_.LevelLabel();
   LogCapture log;
   GC::instance->NextLevel(true);
   EXPECT_EQ(log.Count("Nothing"), 1);
   EXPECT_EQ(GC::CurrentLevelId(), 10);
   EXPECT_EQ(GC::ActualLevelId(), 10);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(9)) << "no level started";
-  EXPECT_EQ(hud_->ShownLevel(), shown);
+  EXPECT_EQ(hud_.LevelLabel(), shown);
   EXPECT_EQ(screens_->CollectCoinsCount(), 1);
 }
 
@@ -184,7 +184,7 @@ TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) 
   EXPECT_EQ(GC::LastWin(), (LevelResult{32, 32, RewardOf(11)}));
 
   scene_->RunSeconds(3.3);
-  const int shown = hud_->ShownLevel();
+  const std::string shown = hud_.LevelLabel();
   GC::instance->NextLevel(true);
   EXPECT_FALSE(game().After33Levels);
   EXPECT_EQ(screens_->BackToMainMenuCount(), 1);
@@ -192,7 +192,7 @@ TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) 
   EXPECT_FALSE(field_->topEnvironment[2]->gameObject().activeSelf()) << "theme in use hidden";
   EXPECT_EQ(screens_->CollectCoinsCount(), 0);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(32));
-  EXPECT_EQ(hud_->ShownLevel(), shown);
+  EXPECT_EQ(hud_.LevelLabel(), shown);
   scene_->RunSeconds(0.2);
   EXPECT_FALSE(tries_->Show_Tries_Text.active);
 
@@ -420,7 +420,8 @@ TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(c.expected));
   const bool wrapped = c.level == 32;
   EXPECT_EQ(game().DummyText, wrapped);
-  EXPECT_EQ(DummyTextKey(), wrapped ? 33 : 0);
+  // The wrapped level the skip starts is the first to count on from 33.
+  EXPECT_EQ(DummyTextKey(), wrapped ? 34 : 0);
   EXPECT_FALSE(game().After33Levels) << "play goes on, no main menu";
   EXPECT_FALSE(tries_->Show_Tries_Text.active);
   scene_->RunSeconds(1.1);

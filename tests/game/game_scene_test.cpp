@@ -31,6 +31,9 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "ui/game_ui_controller.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
 
@@ -145,9 +148,9 @@ Json InMemoryState(GameScene& game) {
   state["turns"] = flow.TurnsAfterRewardVideo;
   state["lastWin"] = GameController::LastWin().has_value();
   state["replaying"] = LevelController::isReplaying();
-  state["hud"] = {UIController::instance->ShownLevel(),
-                  UIController::instance->IsReplayButtonShown(),
-                  UIController::instance->IsSkipButtonShown()};
+  const GameUIController& hud = *UIController::instance->gameUI;
+  state["hud"] = {hud.levelText->text, hud.replayButton->interactable,
+                  hud.skipButton->interactable};
   state["tutorial"] = TutorialController::TutorialLevel() != nullptr;
   state["hammerTargets"] = LevelController::instance->Cars.size();
   return state;
@@ -191,7 +194,8 @@ TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
   saved["databaseIndex"] = 1;
   saved["coins"] = game().assets().levelsReward.Level_Reward.at(1);
   saved["levelSize"] = now["levelSize"];
-  saved["hud"][0] = 1;
+  saved["hud"][0] = "LEVEL 2";
+  saved["levelLabel"] = "LEVEL 2";
   EXPECT_EQ(now, saved);
 }
 
@@ -572,8 +576,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Json& s) {
                       std::string at;
                       Json& hud = Named(Named(s, "objects", "UI", at), "children", "HUD", at);
-                      Named(hud, "children", "SkipButton", at)["components"][0]["name"] = "replay";
-                      return at + "/components/0/name";
+                      Json& area = Named(hud, "children", "SafeArea", at);
+                      Named(area, "children", "SkipButton", at)["components"][2]["name"] = "replay";
+                      return at + "/components/2/name";
                     },
                     "another button is named \"replay\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -17,7 +17,6 @@
 #include "environment/scenery_prop.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
-#include "support/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "support/headless_scene.h"
+#include "support/test_hud.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
@@ -75,7 +75,7 @@ class TouchFieldTest : public ::testing::Test {
 
     tries = &scene().CreateObject("NumberOfTries").AddComponent<NumberOfTries>();
     tries->TriesForThisLevel = triesAtStart;
-    scene().CreateObject("UIController").AddComponent<UIController>();
+    hud = AddTestHud(scene());
     firebase = &scene().CreateObject("Firebase").AddComponent<FirebaseConnection>();
     analytics = &scene().CreateObject("Analytics").AddComponent<AnalyticsMediator>();
 
@@ -128,6 +128,7 @@ class TouchFieldTest : public ::testing::Test {
   EventSystem* events = nullptr;
   UITouchHandler* handler = nullptr;
   NumberOfTries* tries = nullptr;
+  TestHud hud;
   FirebaseConnection* firebase = nullptr;
   AnalyticsMediator* analytics = nullptr;
   EnvironmentController* field = nullptr;
@@ -148,7 +149,7 @@ TEST_P(TouchSwipeTest, OnlyTheFirstDragBeyondFiftyPixelsMovesTheCar) {
   const SwipeCase& c = GetParam();
   SwipeCar(c.offsets);
   EXPECT_EQ(car->isMoving(), c.moves);
-  EXPECT_EQ(UIController::instance->IsReplayButtonShown(), c.moves);
+  EXPECT_EQ(hud.ReplayShown(), c.moves);
   EXPECT_EQ(handler->isMouseDown(), !c.moves) << "an unmoved press stays open";
   if (c.moves) {
     EXPECT_EQ(car->movementDirection(), c.direction);

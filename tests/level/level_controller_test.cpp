@@ -144,7 +144,7 @@ TEST_F(LevelControllerTest, TheTransitionHidesTheWinPanelAndShowsTheSkipButton) 
   const int hidden = field_->EnvironmentWinPanel()->HideCount();
   LevelController::InitLevelWithTransition(*DatabaseLevel(6));
   EXPECT_EQ(field_->EnvironmentWinPanel()->HideCount(), hidden + 1);
-  EXPECT_TRUE(hud_->IsSkipButtonShown());
+  EXPECT_TRUE(hud_.SkipShown());
 }
 
 TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
