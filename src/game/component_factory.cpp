@@ -36,9 +36,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "ui/bonus_level_entry.h"
 #include "ui/game_ui_controller.h"
 #include "ui/kestrune_toggle.h"
 #include "ui/number_of_tries.h"
+#include "ui/panel_target.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
 #include "vehicles/barrier_open_close.h"
@@ -123,6 +125,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<KestruneToggle>("KestruneToggle"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
+      KindOf<BonusLevelEntry>("BonusLevelEntry"),
+      KindOf<PanelTarget>("PanelTarget"),
       KindOf<MediationManager>("MediationManager"),
       KindOf<FirebaseConnection>("FirebaseConnection"),
       KindOf<AnalyticsMediator>("AnalyticsMediator"),

@@ -5,13 +5,18 @@
 #include <utility>
 
 #include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
 #include "flow/game_controller.h"
 #include "input/ui_touch_handler.h"
 #include "level/level_controller.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "ui/bonus_level_entry.h"
 #include "ui/game_ui_controller.h"
+#include "ui/number_of_tries.h"
+#include "ui/panel_target.h"
+#include "ui/unlock_bonus_levels.h"
 
 namespace unpark {
 namespace {
@@ -88,8 +93,36 @@ Action ClosePanel(OwnerRef owner) {
   };
 }
 
+// A bonus-menu entry starts the level its own object names.
+Action LoadBonusLevel(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    const auto* entry = object ? object->GetComponent<BonusLevelEntry>() : nullptr;
+    auto* menu = object ? object->scene().FindObjectOfType<UnlockBonusLevels>(true) : nullptr;
+    if (entry && menu) menu->OnClick_LoadLevel(entry->levelIndex);
+  };
+}
+
+template <class T, void (T::*Handler)()>
+Action On(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    if (T* target = object ? object->scene().FindObjectOfType<T>(true) : nullptr) {
+      (target->*Handler)();
+    }
+  };
+}
+
+Action OpenPanel(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    const auto* target = object ? object->GetComponent<PanelTarget>() : nullptr;
+    if (target && target->panel) target->panel->SetActive(true);
+  };
+}
+
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
+constexpr std::array<std::pair<std::string_view, Maker>, 22> kActions{{
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
@@ -99,6 +132,15 @@ constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
     {"devPreviousLevel", &HudAction<&GameUIController::PreviousLevel>},
     {"devNextLevel", &HudAction<&GameUIController::NextLevelButton>},
     {"devHidePanel", &HudAction<&GameUIController::HideButton>},
+    {"loadBonusLevel", &LoadBonusLevel},
+    {"openPanel", &OpenPanel},
+    {"openBonusMenu", &On<LevelEndScreens, &LevelEndScreens::OnUnlockBonusLevel_Panel>},
+    {"openBonusButtonPanel", &On<LevelEndScreens, &LevelEndScreens::OpenBonusButton_Panel>},
+    {"closeBonusMenu", &On<LevelEndScreens, &LevelEndScreens::OnClick_CrossButton>},
+    {"coinsBonus", &On<LevelEndScreens, &LevelEndScreens::Add_More_Coins>},
+    {"moreMoves", &On<NumberOfTries, &NumberOfTries::OnClick_GetMore_Moves>},
+    {"hideBonusLevelPanel", &On<UnlockBonusLevels, &UnlockBonusLevels::OnClick_BonusButton>},
+    {"offBonusPanel", &On<UnlockBonusLevels, &UnlockBonusLevels::Off_Panel>},
     {"acceptEnvironment", &AcceptEnvironment},
     {"showStartPanel", &ShowStartPanel},
     {"openInput", &OpenInput},

@@ -11,6 +11,15 @@
 //                      raised, then the skip runs
 //   devFirstLevel, devPreviousLevel, devNextLevel, devHidePanel
 //                      the developer panel's level jumps, and hiding the panel
+//   loadBonusLevel     a bonus-menu entry: starts the level its BonusLevelEntry names
+//   openPanel          shows the panel the button's PanelTarget names
+//   openBonusMenu      from the bonus-unlocked panel to the bonus-menu panel
+//   openBonusButtonPanel, closeBonusMenu
+//                      show the bonus-menu panel; close it back to the main menu
+//   coinsBonus         the win panel's coin bonus (a rewarded advert's grant)
+//   moreMoves          the more-moves panel's offer (a rewarded advert's grant)
+//   hideBonusLevelPanel, offBonusPanel
+//                      the bonus menu's own panels
 //   acceptEnvironment  take the change-of-scenery offer
 //   showStartPanel     show the start panel over the field
 //   openInput          open the input switch

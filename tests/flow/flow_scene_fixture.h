@@ -45,7 +45,9 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
 #include "support/test_hud.h"
+#include "support/test_panels.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -120,6 +122,8 @@ class FlowTest : public ::testing::Test {
     s.CreateObject("Tutorial").AddComponent<TutorialController>();
     GameObject& menus = s.CreateObject("Menus");
     tries_ = &menus.AddComponent<NumberOfTries>();
+    tries_->Show_Tries_Text = &s.CreateObject("TriesText").AddComponent<Text>();
+    tries_->Show_Tries_Text->gameObject().SetActive(false);
     bonusMenu_ = &menus.AddComponent<UnlockBonusLevels>();
     ads_ = &s.CreateObject("Ads").AddComponent<MediationManager>();
     GameObject& analytics = s.CreateObject("Analytics");
@@ -221,13 +225,10 @@ class FlowTest : public ::testing::Test {
   // kerbs, roads with small trigger zones well away from the parked cars, and exits.
   void BuildField() {
     GameObject& root = scene_->CreateObject("Field");
-    auto& start = root.AddComponent<EnvironmentStartPanel>();
-    start.startCanvasGroup =
-        &scene_->CreateObject("StartCanvas", &root).AddComponent<CanvasGroup>();
-    auto& win = root.AddComponent<EnvironmentWinPanel>();
-    win.winCanvasGroup = &scene_->CreateObject("WinCanvas", &root).AddComponent<CanvasGroup>();
+    AddTestPanels(*scene_, root);
     EnvironmentController& env = root.AddComponent<EnvironmentController>();
     screens_ = &root.AddComponent<LevelEndScreens>();
+    AddTestRewardTexts(*scene_, *screens_);
     for (int t = 0; t < kThemes; ++t) {
       env.topEnvironment.push_back(&Piece(root, "Top" + std::to_string(t)));
       env.rightEnvironment.push_back(&Piece(root, "Right" + std::to_string(t)));

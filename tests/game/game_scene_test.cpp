@@ -32,6 +32,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "ui/game_ui_controller.h"
 #include "ui/ui_controller.h"
@@ -131,9 +133,11 @@ TEST_F(GameSceneTest, StartUpShowsLevelZeroEmptyBehindTheStartScreen) {
   EXPECT_FALSE(game().InputEnabled());
 
   // The start panel comes with the end of the camera's zoom, and with it input.
+  EXPECT_EQ(field().EnvironmentStartPanel()->titleImage->alpha(), 0.0f);
   RunSeconds(2.0);
-  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), 1);
   EXPECT_TRUE(game().InputEnabled());
+  RunSeconds(0.5);
+  EXPECT_EQ(field().EnvironmentStartPanel()->titleImage->alpha(), 1.0f) << "the title faded in";
   const Json state = Json::parse(game().StateJson());
   EXPECT_EQ(state["level"], 0);
   EXPECT_EQ(state["cars"].size(), 0u);
@@ -230,7 +234,6 @@ class PlayDuringTheZoomTest : public GameSceneTest, public ::testing::WithParamI
 
 TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
   RunSeconds(GetParam());
-  const int panelShows = field().EnvironmentStartPanel()->ShowCount();
   ASSERT_TRUE(game().PressButton("play"));
   EXPECT_FALSE(game().InputEnabled());
   RunSeconds(0.98);
@@ -238,7 +241,7 @@ TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
   RunSeconds(0.04);
   EXPECT_TRUE(game().InputEnabled());
   RunSeconds(2.0);
-  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), panelShows)
+  EXPECT_EQ(field().EnvironmentStartPanel()->startCanvasGroup->alpha(), 0.0f)
       << "no start panel over a level in play";
   EXPECT_FALSE(GameController::StartStage());
 }
@@ -340,6 +343,9 @@ class DepartureTest : public GameSceneTest, public ::testing::WithParamInterface
 
 TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
   RunSeconds(2.0);
+  // The start screen's tap-to-play covers the field; this lot is played without it.
+  ASSERT_NE(game().scene().Find("UI")->transform().Find("StartPanel"), nullptr);
+  game().scene().Find("UI")->transform().Find("StartPanel")->gameObject().SetActive(false);
   // The level controller keeps the level until the scene is gone.
   static Level level;
   level = Level{};

@@ -26,6 +26,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/text.h"
 #include "support/headless_scene.h"
 #include "support/test_hud.h"
 #include "ui/number_of_tries.h"
@@ -74,6 +75,7 @@ class TouchFieldTest : public ::testing::Test {
     GameController::instance->SetEventSystem(events);
 
     tries = &scene().CreateObject("NumberOfTries").AddComponent<NumberOfTries>();
+    tries->Show_Tries_Text = &scene().CreateObject("TriesText").AddComponent<Text>();
     tries->TriesForThisLevel = triesAtStart;
     hud = AddTestHud(scene());
     firebase = &scene().CreateObject("Firebase").AddComponent<FirebaseConnection>();
@@ -284,7 +286,7 @@ class BonusStageTest : public TouchFieldTest {
 };
 
 TEST_F(BonusStageTest, EveryPressOnACarCostsAMoveAndTheLastOneStillMoves) {
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 2") << "the text is written at scene start";
+  EXPECT_EQ(tries->TriesText(), "Tries 2") << "the text is written at scene start";
   GameObject& moreMoves = scene().CreateObject("MoreMovesPanel");
   moreMoves.SetActive(false);
   screens->More_MovesPanel = &moreMoves;
@@ -295,22 +297,23 @@ TEST_F(BonusStageTest, EveryPressOnACarCostsAMoveAndTheLastOneStillMoves) {
   events->QueuePointerDown(ScreenOf({0.5f, 0.0f, 5.5f}));  // an empty cell costs nothing
   scene().RunFrames(1);
   EXPECT_EQ(tries->TriesForThisLevel, 1);
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 1");
+  EXPECT_EQ(tries->TriesText(), "Tries 1");
 
   SwipeCar({{-100.0f, 0.0f}});
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 0");
+  EXPECT_EQ(tries->TriesText(), "Tries 0");
   EXPECT_TRUE(moreMoves.activeSelf());
-  ASSERT_EQ(firebase->Events().size(), 1u);
-  EXPECT_EQ(firebase->Events()[0].level, 10);
-  EXPECT_EQ(analytics->Events(),
-            (std::vector<AnalyticsMediator::DesignEvent>{{"TQ_Level_Start", 10.0f}}));
+  // After the scene start's report of the stage.
+  EXPECT_EQ(firebase->Events(), (std::vector<FirebaseConnection::Event>{
+                                    {"TQ_LevelStart_V1", 10}, {"TQ_LevelFailed_V1", 10}}));
+  EXPECT_EQ(analytics->Events(), (std::vector<AnalyticsMediator::DesignEvent>{
+                                     {"TQ_Level_Start", 10.0f}, {"TQ_Level_Start", 10.0f}}));
   EXPECT_TRUE(car->isMoving());
 
   events->QueuePointerDown(CarOnScreen());
   scene().RunFrames(1);
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries -1");
-  EXPECT_EQ(firebase->Events().size(), 1u);
-  EXPECT_EQ(analytics->Events().size(), 1u);
+  EXPECT_EQ(tries->TriesText(), "Tries -1");
+  EXPECT_EQ(firebase->Events().size(), 2u);
+  EXPECT_EQ(analytics->Events().size(), 2u);
 }
 
 TEST_F(TouchFieldTest, PressingPlayStartsTheSavedLevel) {
