@@ -350,6 +350,29 @@ bool GameScene::InputEnabled() const {
   return UITouchHandler::Enabled();
 }
 
+// The screens up now, by the names of their objects: the panels of the level flow and the
+// panels over the field.
+std::vector<std::string> GameScene::OpenPanels() const {
+  std::vector<std::string> open;
+  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
+  const GameObject* panels[] = {
+      screens ? screens->Complete_Panel : nullptr,
+      screens ? screens->BackToMainMenu : nullptr,
+      screens ? screens->More_MovesPanel : nullptr,
+      screens ? screens->UnlockBonusLevel_Panel : nullptr,
+      screens ? screens->BonusButton_Panel : nullptr,
+      field_->Fail_Panel,
+      field_->ChangeEnvironment_Panel,
+  };
+  for (const GameObject* panel : panels) {
+    if (panel && panel->activeInHierarchy()) open.push_back(panel->name());
+  }
+  if (const EnvironmentWinPanel* win = field_->EnvironmentWinPanel(); win && win->IsShown()) {
+    open.push_back("WinPanel");
+  }
+  return open;
+}
+
 std::string GameScene::StateJson() const {
   using Json = nlohmann::json;
   Json cars = Json::array();
@@ -367,6 +390,13 @@ std::string GameScene::StateJson() const {
   const Vec2Int size = LevelSize();
   const GameUIController* hud = UIController::instance ? UIController::instance->gameUI : nullptr;
   const std::string label = hud && hud->levelText ? hud->levelText->text : "";
+  const Json panels = OpenPanels();
+  const NumberOfTries* tries = NumberOfTries::Instance;
+  const Json triesLeft =
+      tries && tries->TriesTextShown() ? Json(tries->TriesForThisLevel) : Json(nullptr);
+  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
+  const std::string coinText =
+      screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -375,6 +405,9 @@ std::string GameScene::StateJson() const {
                    {"inputEnabled", UITouchHandler::Enabled()},
                    {"levelSize", {size.x, size.y}},
                    {"levelLabel", label},
+                   {"panels", panels},
+                   {"triesLeft", triesLeft},
+                   {"coinText", coinText},
                    {"cars", cars}};
   return state.dump();
 }

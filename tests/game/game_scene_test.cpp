@@ -200,6 +200,7 @@ TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
   saved["levelSize"] = now["levelSize"];
   saved["hud"][0] = "LEVEL 2";
   saved["levelLabel"] = "LEVEL 2";
+  saved["coinText"] = std::to_string(saved["coins"].get<int>());
   EXPECT_EQ(now, saved);
 }
 
