@@ -9,13 +9,16 @@
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "input/ui_touch_handler.h"
+#include "level/level_pool_handler.h"
 #include "platform/audio/audio_source.h"
+#include "platform/pool/object_pool_manager.h"
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/text.h"
 #include "ui/number_of_tries.h"
 #include "ui/unlock_bonus_levels.h"
+#include "vehicles/coins_rain.h"
 
 namespace unpark {
 
@@ -141,6 +144,10 @@ void LevelEndScreens::LeaveLevel() {
   collectedAmount = 0;
   buttonsShown_ = true;
   SetShown(More_MovesPanel, false);
+  ObjectPoolManager* pools = LevelPoolHandler::PoolManagerOf(scene());
+  if (pools && pools->InstanceCount(CoinsRain::COINS_POOL_NAME) > 0) {
+    pools->ReturnAll(CoinsRain::COINS_POOL_NAME);
+  }
 }
 
 // ---- Hand-over and panels ----

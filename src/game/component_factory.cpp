@@ -44,6 +44,8 @@
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
 #include "vehicles/barrier_open_close.h"
+#include "vehicles/coin.h"
+#include "vehicles/coins_rain.h"
 #include "vehicles/index_passer.h"
 #include "vehicles/jett_sound.h"
 #include "vehicles/movable_controller.h"
@@ -115,6 +117,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<Toggle>("Toggle"),
       KindOf<AudioSource>("AudioSource"),
       KindOf<Index_Passer>("Index_Passer"),
+      KindOf<Coin>("Coin"),
+      KindOf<CoinsRain>("CoinsRain"),
       KindOf<JettSound>("JettSound"),
       KindOf<Off_Move_AbleObjects>("Off_Move_AbleObjects"),
       KindOf<Barrier_Open_Close>("Barrier_Open_Close"),
