@@ -1,23 +1,25 @@
 #pragma once
 
-// The screens around the end of a level, on the playing field's object: opening the win
-// panel with the level's reward, the level-complete panel and its sound, the coin total
-// text, the hand-over to the next level and the return to the main menu.
+// The screens around the end of a level, on the playing field's object: the scene-start
+// reports, the coin total refreshed every frame, the win panel with the level's reward
+// and the coins it counts, the coin bonus, the panels of the level flow and the hand-over
+// to the next level.
 //
-// For now it does the plain steps and records the rest: the bonus-menu unlock and the
-// change-of-scenery offer of the hand-over come with the panels themselves. The coin
-// reward of the level just won comes with each call; the screens keep none of it.
-
-#include <string>
+// The win panel's buttons show once the counted coins reach the reward, or after
+// `buttonsTimeout` seconds whatever the coins do, so a coin that never lands never
+// leaves the player without a way on. Leaving the level cancels its coins.
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 
 namespace unpark {
 
 class AudioSource;
 class EnvironmentController;
 class GameObject;
+class Text;
+class UnlockBonusLevels;
 struct Level;
 
 class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
@@ -26,38 +28,61 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   // The screens of `field`, or null when the field (or its screens) is missing.
   static LevelEndScreens* Of(const EnvironmentController* field);
 
-  // Scene data: the level-complete, main-menu and more-moves panels, and the
-  // level-complete sound.
+  // Scene data: the panels the flow shows and hides, the texts and the complete sound.
   GameObject* Complete_Panel = nullptr;
   GameObject* BackToMainMenu = nullptr;
   GameObject* More_MovesPanel = nullptr;
+  GameObject* UnlockBonusLevel_Panel = nullptr;
+  GameObject* BonusButton_Panel = nullptr;
   AudioSource* Complete_Sound = nullptr;
-  // The coins of this level, and the coin total shown on the level-complete panel.
-  std::string Level_Reward_Text;
-  std::string Total_Reward_Text;
+  Text* Level_Reward_Text = nullptr;
+  Text* Total_Reward_Text = nullptr;
+  Text* Update_Total_Reward_Text = nullptr;
+  float buttonsTimeout = 3.0f;
+
+  // Found when the scene starts.
+  UnlockBonusLevels* unlockBonusLevels = nullptr;
+
+  // The reward of the level just won, and the level-end coins counted so far.
+  int winAmountOfCoins = 0;
+  int collectedAmount = 0;
 
   // Input closes, the win panel comes up for `level` with its reward.
   void ShowWinPanel(const Level& level, int amountOfCoins);
+  // One level-end coin reached the gather point.
+  void CollectCoin();
+  // The coin-bonus button: a rewarded advert is asked for; its grant is `GetX3Click`.
+  // Without an advert service the grant comes at once.
+  void Add_More_Coins();
+  // The coin bonus, once per win; the button goes once granted.
+  void GetX3Click();
   // The hand-over to the next level: the complete panel goes, the roads open a second
-  // later, the waypoint markers move to the new level number, the reward is tallied.
+  // later, a bonus stage ahead unlocks a menu entry, a bonus stage behind offers the next
+  // scenery, the markers move to the new level number and the reward is tallied.
   void CollectCoins(int amountOfCoins);
+  void ShowTotalReward(int total);
   // Back to the main menu: the roads close, the fail panel goes, the menu panel shows.
   void BackToMainMenu_Panel();
-
-  int ShowWinPanelCount() const { return show_win_count_; }
-  const Level* LastWinLevel() const { return last_win_level_; }
-  int CollectCoinsCount() const { return collect_count_; }
-  int BackToMainMenuCount() const { return main_menu_count_; }
+  void OnUnlockBonusLevel_Panel();
+  void OpenBonusButton_Panel();
+  void OnClick_CrossButton();
+  // A level comes onto the field or is left: the win's coins stop counting, the
+  // more-moves offer goes.
+  void LeaveLevel();
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  Routine HideTriesTextSoon();
+  void ShowButtonsOnce();
+
   EnvironmentController* field_ = nullptr;
-  int show_win_count_ = 0;
-  const Level* last_win_level_ = nullptr;
-  int collect_count_ = 0;
-  int main_menu_count_ = 0;
+  Tween buttonsTimer_;
+  bool buttonsShown_ = false;
+  bool bonusGranted_ = false;
 };
 
 }  // namespace unpark

@@ -1,43 +1,56 @@
 #pragma once
 
-// The start panel over the field: shown after the camera's start-up zoom and faded out
-// when play begins. For now it only sizes nothing and records what the field asks of it;
-// the title, the pulsing tap-to-play text and the canvas sizing come with the panels.
+// The start panel over the field: a canvas of 100 units per grid cell with the title and
+// the pulsing tap-to-play text. It is shown after the camera's start-up zoom: the title
+// fades in, then input opens and the text grows in and pulses for as long as the panel is
+// up. When play begins the field fades it out.
 
-#include "core/types.h"
+#include "core/easing.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
 
 namespace unpark {
 
+class Canvas;
 class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
 struct Level;
 
 class EnvironmentStartPanel final : public ComponentOf<EnvironmentStartPanel> {
  public:
   static const ComponentFields& Fields();
-  // Scene data: the panel canvas's alpha group.
-  CanvasGroup* startCanvasGroup = nullptr;
+  static constexpr float kTitleFade = 0.5f;
+  static constexpr float kTextGrowIn = 2.0f;
 
-  // Prepares the panel for `level`, fully opaque.
+  // Scene data: the canvas and its parts; any may be missing.
+  Canvas* startCanvas = nullptr;
+  CanvasGroup* startCanvasGroup = nullptr;
+  RectTransform* startCanvasRect = nullptr;
+  Image* titleImage = nullptr;
+  Text* tapToPlayText = nullptr;
+  // Scene data: the pulse.
+  float growthDuration = 0.6f;
+  float shrinkageDuration = 0.6f;
+  float growthScale = 1.1f;
+  float shrinkageScale = 0.9f;
+  Ease growthEasing = Ease::SineInOut;
+  Ease shrinkageEasing = Ease::SineInOut;
+
+  // Sizes the panel for `level`, fully opaque.
   void Init(const Level& level);
-  // Takes over another instance's panel state (the alpha of its canvas group).
+  // Takes over another panel's state: shown or not, sizes, alpha and font size.
   void Init(const EnvironmentStartPanel& other);
   void ShowStartPanel();
+  void FadeOut(float blendDuration);
 
   void RemapReferences(const CloneMap& map) override;
 
-  // What the field has asked so far, for the panel's callers to check.
-  int InitCount() const { return init_count_; }
-  Vec2Int LastInitSize() const { return last_init_size_; }
-  int ShowCount() const { return show_count_; }
-  int CopyCount() const { return copy_count_; }
-
  private:
-  int init_count_ = 0;
-  Vec2Int last_init_size_{0, 0};
-  int show_count_ = 0;
-  int copy_count_ = 0;
+  bool PanelActive() const;
+  void GrowIn();
+  Routine Pulse();
 };
 
 }  // namespace unpark

@@ -1,8 +1,13 @@
 #pragma once
 
-// The win panel laid over the field when a level is won. For now it records what the
-// field and the level flow ask of it; the headline, coin counter and buttons come with
-// the panels.
+// The win panel, a canvas laid over the field in the world when a level is won: the
+// headline, the coin icon the level-end coins gather at, the coin counter, the coin-bonus
+// button (a 3D button the field's touch handler presses through its collider) with its
+// label and video icon, and the no-thanks text.
+//
+// Every size comes from the level: 100 canvas units per grid cell, and a unit U of a tenth
+// of the shorter side (10 × its cells). Font sizes are single-precision products of the
+// factors as written, truncated, so a 6-cell side gives the bonus label 47, not 48.
 
 #include "core/types.h"
 #include "platform/scene/component.h"
@@ -10,35 +15,58 @@
 
 namespace unpark {
 
+class BoxCollider;
+class Button;
+class Canvas;
 class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
 struct Level;
 
 class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
  public:
   static const ComponentFields& Fields();
-  // Scene data: the panel canvas's alpha group.
-  CanvasGroup* winCanvasGroup = nullptr;
+  static constexpr float kFade = 0.5f;
 
+  // Scene data; any part may be missing.
+  Canvas* winCanvas = nullptr;
+  CanvasGroup* winCanvasGroup = nullptr;
+  RectTransform* winCanvasRect = nullptr;
+  Text* perfectText = nullptr;
+  Image* coinImage = nullptr;
+  Text* coinsText = nullptr;
+  Button* getX3Button = nullptr;
+  Text* getX3ButtonText = nullptr;
+  Image* videoImage = nullptr;
+  Text* noThanksText = nullptr;
+  BoxCollider* buttonCollider = nullptr;
+
+  bool isBouncingCoin = false;
+
+  // Lays the panel out for `level` and brings it in; the buttons wait for the coins.
   void Show(const Level& level);
+  void SetCoinsAmount(int amount);
+  // The counter and the icon bounce once; calls during a bounce are ignored.
+  void BounceCoin();
+  // The coin-bonus button fades in and opens input; the no-thanks text follows.
+  void ShowButtons();
+  // Once the coin bonus is granted its button goes: one bonus per win.
+  void HideBonusButton();
   void HideWinCanvas();
-  // Takes over another instance's panel state (the alpha of its canvas group).
+  // Takes over another panel's state.
   void Init(const EnvironmentWinPanel& other);
+  // Where the level-end coins gather: the coin icon's place in the world.
+  Vec3 CoinGatherPoint() const;
+  // Whether the panel is up over the field.
+  bool IsShown() const;
 
   void RemapReferences(const CloneMap& map) override;
 
-  // Whether the panel is up over the field.
-  bool IsShown() const { return shown_; }
-  int ShowCount() const { return show_count_; }
-  Vec2Int LastShowSize() const { return last_show_size_; }
-  int HideCount() const { return hide_count_; }
-  int CopyCount() const { return copy_count_; }
-
  private:
-  bool shown_ = false;
-  int show_count_ = 0;
-  Vec2Int last_show_size_{0, 0};
-  int hide_count_ = 0;
-  int copy_count_ = 0;
+  void Layout(Vec2Int size);
+  void PlaceInWorld(const Component* part) const;
+  GameObject* CanvasObject() const;
 };
 
 }  // namespace unpark

@@ -43,7 +43,7 @@ constexpr float kTriesTextDelay = 0.1f;
 constexpr float kCarsListDelay = 0.5f;
 constexpr int kInterstitialTurns = 4;
 
-std::string Text(int value) {
+std::string Decimal(int value) {
   return std::to_string(value);
 }
 
@@ -52,7 +52,7 @@ LevelEndScreens* Screens() {
 }
 
 void HideTriesText() {
-  if (NumberOfTries* tries = NumberOfTries::Instance) tries->Show_Tries_Text.SetActive(false);
+  if (NumberOfTries* tries = NumberOfTries::Instance) tries->ShowTriesText(false);
 }
 
 }  // namespace
@@ -201,13 +201,14 @@ void GameController::ChooseActualLevelId(int avoid) {
 const Level* GameController::LevelToStart(int levelId) {
   if (const Level* level = LevelDatabase().GetLevel(levelId)) return level;
   if (LevelDatabase().LevelsCount() == 0) {
-    Debug::LogError("[GameController]: The level database has no levels; level " + Text(levelId) +
-                    " cannot be shown");
+    Debug::LogError("[GameController]: The level database has no levels; level " +
+                    Decimal(levelId) + " cannot be shown");
     return nullptr;
   }
   ChooseActualLevelId(ActualLevelId());
-  Debug::LogError("[GameController]: No level " + Text(levelId) + " in the level database; level " +
-                  Text(ActualLevelId()) + " is played instead");
+  Debug::LogError("[GameController]: No level " + Decimal(levelId) +
+                  " in the level database; level " + Decimal(ActualLevelId()) +
+                  " is played instead");
   return LevelDatabase().GetLevel(ActualLevelId());
 }
 
@@ -215,6 +216,7 @@ void GameController::LeaveWinState() {
   if (instance) instance->winStage = false;
   EnvironmentController* field = LevelController::Environment();
   if (field && field->EnvironmentWinPanel()) field->EnvironmentWinPanel()->HideWinCanvas();
+  if (LevelEndScreens* screens = Screens()) screens->LeaveLevel();
 }
 
 void GameController::StartLevel(int levelId, bool withLogo) {
@@ -237,7 +239,7 @@ void GameController::StartGame() {
   if (IsBonusStage(CurrentLevelId())) {
     EnvironmentController* field = LevelController::Environment();
     if (field && field->Fail_Panel) field->Fail_Panel->SetActive(false);
-    if (NumberOfTries::Instance) NumberOfTries::Instance->Show_Tries_Text.SetActive(true);
+    if (NumberOfTries::Instance) NumberOfTries::Instance->ShowTriesText(true);
     if (instance && instance->UnlockBonus_Levels) {
       instance->StartRoutine(instance->UnlockBonus_Levels->DelayInText());
     }
@@ -258,6 +260,7 @@ void GameController::StartLevelWithTransition(int levelId) {
   LevelController::InitLevelWithTransition(*level);
   UIController::SetLevel(CurrentLevelId());
   if (instance) instance->winStage = false;
+  if (LevelEndScreens* screens = Screens()) screens->LeaveLevel();
 }
 
 // ---- Winning and moving on ----
@@ -294,10 +297,10 @@ void GameController::FinishLevel() {
 void GameController::WrapSequence() {
   SetLevelNumbers(kWrapLevelNumber, kWrapLevelNumber);
   const EnvironmentController* field = LevelController::Environment();
-  Debug::Log("ActualLevelId" + Text(ActualLevelId()));
-  Debug::Log("CurrentLevelId" + Text(CurrentLevelId()));
+  Debug::Log("ActualLevelId" + Decimal(ActualLevelId()));
+  Debug::Log("CurrentLevelId" + Decimal(CurrentLevelId()));
   Debug::Log("LevelController.Environment.currentEnvironmentIndex" +
-             Text(field ? field->currentEnvironmentIndex : 0));
+             Decimal(field ? field->currentEnvironmentIndex : 0));
   StartWrappedLevelText();
   if (instance) instance->After33Levels = true;
   Debug::Log("000000");
@@ -305,8 +308,11 @@ void GameController::WrapSequence() {
 
 void GameController::StartWrappedLevelText() {
   if (instance) instance->DummyText = true;
-  if (PreferenceStore* raw = RawPrefs())
-    raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY, kFirstWrappedLevelText);
+  // A second wrap goes on counting: the label never shows a lower number than before.
+  if (PreferenceStore* raw = RawPrefs()) {
+    raw->SetInt(RawPrefKeys::DUMMY_TEXT_KEY,
+                std::max(raw->GetInt(RawPrefKeys::DUMMY_TEXT_KEY), kFirstWrappedLevelText));
+  }
 }
 
 Routine GameController::Delay() {
@@ -321,7 +327,7 @@ Routine GameController::Delay() {
 int GameController::RewardFor(int levelNumber) {
   const std::vector<int>& rewards = Assets().levelsReward.Level_Reward;
   if (levelNumber < 0 || levelNumber >= static_cast<int>(rewards.size())) {
-    Debug::LogError("[LevelController]: No coin reward for level number " + Text(levelNumber) +
+    Debug::LogError("[LevelController]: No coin reward for level number " + Decimal(levelNumber) +
                     "; the level pays 0 coins");
     return 0;
   }
@@ -346,11 +352,12 @@ void GameController::CreditRewardLeftUnpaid() {
   if (unpaid <= 0) return;
   SetTotal_CoinsCount(Total_CoinsCount() + unpaid);
   raw->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
-  Debug::Log("[GameController]: Credited " + Text(unpaid) + " coins left unpaid by the last run");
+  Debug::Log("[GameController]: Credited " + Decimal(unpaid) +
+             " coins left unpaid by the last run");
 }
 
 void GameController::ShowTotalCoins() {
-  if (LevelEndScreens* screens = Screens()) screens->Total_Reward_Text = Text(Total_CoinsCount());
+  if (LevelEndScreens* screens = Screens()) screens->ShowTotalReward(Total_CoinsCount());
 }
 
 void GameController::Single_Reward() {
@@ -501,7 +508,7 @@ void GameController::FirstLevel() {
 
 bool GameController::ExtraInterstitialCondition() {
   const int turns = instance ? instance->TurnsAfterRewardVideo : 0;
-  Debug::Log(Text(turns));
+  Debug::Log(Decimal(turns));
   if (turns > kInterstitialTurns) return true;
   Debug::Log("[AdsManager]: Custom condition - TurnsAfterRewardVideo <= 4");
   return false;

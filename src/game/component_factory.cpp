@@ -28,12 +28,24 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "ui/bonus_level_entry.h"
+#include "ui/game_ui_controller.h"
+#include "ui/kestrune_toggle.h"
 #include "ui/number_of_tries.h"
+#include "ui/panel_target.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
 #include "vehicles/barrier_open_close.h"
+#include "vehicles/coin.h"
+#include "vehicles/coins_rain.h"
 #include "vehicles/index_passer.h"
 #include "vehicles/jett_sound.h"
 #include "vehicles/movable_controller.h"
@@ -95,18 +107,30 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<EnvironmentStartPanel>("EnvironmentStartPanel"),
       KindOf<EnvironmentWinPanel>("EnvironmentWinPanel"),
       KindOf<LevelEndScreens>("LevelEndScreens"),
+      KindOf<RectTransform>("RectTransform"),
+      KindOf<Canvas>("Canvas"),
+      KindOf<CanvasScaler>("CanvasScaler"),
       KindOf<CanvasGroup>("CanvasGroup"),
+      KindOf<Image>("Image"),
+      KindOf<Text>("Text"),
       KindOf<Button>("Button", &F::WireButton),
+      KindOf<Toggle>("Toggle"),
       KindOf<AudioSource>("AudioSource"),
       KindOf<Index_Passer>("Index_Passer"),
+      KindOf<Coin>("Coin"),
+      KindOf<CoinsRain>("CoinsRain"),
       KindOf<JettSound>("JettSound"),
       KindOf<Off_Move_AbleObjects>("Off_Move_AbleObjects"),
       KindOf<Barrier_Open_Close>("Barrier_Open_Close"),
       KindOf<UITouchHandler>("UITouchHandler"),
       KindOf<TutorialController>("TutorialController"),
       KindOf<UIController>("UIController"),
+      KindOf<GameUIController>("GameUIController"),
+      KindOf<KestruneToggle>("KestruneToggle"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
+      KindOf<BonusLevelEntry>("BonusLevelEntry"),
+      KindOf<PanelTarget>("PanelTarget"),
       KindOf<MediationManager>("MediationManager"),
       KindOf<FirebaseConnection>("FirebaseConnection"),
       KindOf<AnalyticsMediator>("AnalyticsMediator"),

@@ -112,6 +112,14 @@ std::optional<T> FieldWalker::Convert(const Json& value, const std::string& at) 
     return json_.Vector(value, at);
   } else if constexpr (std::is_same_v<T, Vec2Int>) {
     return json_.Cell(value, at);
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
+      return Vec2(value[0].get<float>(), value[1].get<float>());
+    }
+    json_.Error(at, "expected two numbers [x, y], found " + Describe(value));
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<T, Color>) {
+    return json_.Colour(value, at);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return json_.String(value, at);
   } else {

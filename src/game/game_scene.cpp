@@ -40,6 +40,9 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+#include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -175,6 +178,7 @@ void GameScene::AddServices() {
   LevelPoolHandler::AddPoolManager(scene);
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
   events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
+  Screen::AddTo(scene);
   scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
   // No sound output yet: the player keeps what the game asks of it.
   RecordingSoundPlayer::AddTo(scene);
@@ -199,6 +203,11 @@ void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
   if (camera && !camera->gameObject().GetComponent<Camera>()) {
     SceneError(errors, "the CameraController's object \"" + camera->gameObject().name() +
                            "\" needs a Camera");
+  }
+  // Headless, the screen is the main camera's picture.
+  if (const Camera* view = camera ? camera->gameObject().GetComponent<Camera>() : nullptr) {
+    Screen::Of(*scene_)->SetSize(
+        {static_cast<float>(view->pixelWidth()), static_cast<float>(view->pixelHeight())});
   }
   RequireRoadTriggers(*field_, errors);
   for (AssetProblem& problem :
@@ -341,6 +350,29 @@ bool GameScene::InputEnabled() const {
   return UITouchHandler::Enabled();
 }
 
+// The screens up now, by the names of their objects: the panels of the level flow and the
+// panels over the field.
+std::vector<std::string> GameScene::OpenPanels() const {
+  std::vector<std::string> open;
+  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
+  const GameObject* panels[] = {
+      screens ? screens->Complete_Panel : nullptr,
+      screens ? screens->BackToMainMenu : nullptr,
+      screens ? screens->More_MovesPanel : nullptr,
+      screens ? screens->UnlockBonusLevel_Panel : nullptr,
+      screens ? screens->BonusButton_Panel : nullptr,
+      field_->Fail_Panel,
+      field_->ChangeEnvironment_Panel,
+  };
+  for (const GameObject* panel : panels) {
+    if (panel && panel->activeInHierarchy()) open.push_back(panel->name());
+  }
+  if (const EnvironmentWinPanel* win = field_->EnvironmentWinPanel(); win && win->IsShown()) {
+    open.push_back("WinPanel");
+  }
+  return open;
+}
+
 std::string GameScene::StateJson() const {
   using Json = nlohmann::json;
   Json cars = Json::array();
@@ -356,6 +388,15 @@ std::string GameScene::StateJson() const {
                     {"interactable", car->IsInteractable()}});
   }
   const Vec2Int size = LevelSize();
+  const GameUIController* hud = UIController::instance ? UIController::instance->gameUI : nullptr;
+  const std::string label = hud && hud->levelText ? hud->levelText->text : "";
+  const Json panels = OpenPanels();
+  const NumberOfTries* tries = NumberOfTries::Instance;
+  const Json triesLeft =
+      tries && tries->TriesTextShown() ? Json(tries->TriesForThisLevel) : Json(nullptr);
+  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
+  const std::string coinText =
+      screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -363,6 +404,10 @@ std::string GameScene::StateJson() const {
                    {"startStage", GameController::StartStage()},
                    {"inputEnabled", UITouchHandler::Enabled()},
                    {"levelSize", {size.x, size.y}},
+                   {"levelLabel", label},
+                   {"panels", panels},
+                   {"triesLeft", triesLeft},
+                   {"coinText", coinText},
                    {"cars", cars}};
   return state.dump();
 }

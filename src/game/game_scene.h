@@ -102,6 +102,7 @@ class GameScene final : public ScriptHost {
   void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();
+  std::vector<std::string> OpenPanels() const;
 
   // Declared first, so they outlive the scene whose components read them.
   std::unique_ptr<LevelAssets> assets_;

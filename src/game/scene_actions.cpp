@@ -4,14 +4,19 @@
 #include <memory>
 #include <utility>
 
-#include "ads/mediation_manager.h"
 #include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
 #include "flow/game_controller.h"
 #include "input/ui_touch_handler.h"
 #include "level/level_controller.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "ui/bonus_level_entry.h"
+#include "ui/game_ui_controller.h"
+#include "ui/number_of_tries.h"
+#include "ui/panel_target.h"
+#include "ui/unlock_bonus_levels.h"
 
 namespace unpark {
 namespace {
@@ -49,17 +54,16 @@ Action Next(OwnerRef) {
   };
 }
 
-Action Replay(OwnerRef) {
-  return [] { GameController::ReplayLevel(); };
+GameUIController* Hud(const OwnerRef& owner) {
+  const GameObject* object = owner.Get();
+  return object ? object->scene().FindObjectOfType<GameUIController>(true) : nullptr;
 }
 
-// The rewarded advert's grant raises the skip flag first; without an ads SDK the button
-// grants it at once.
-Action Skip(OwnerRef) {
-  return [] {
-    if (!MediationManager::instance || !GameController::instance) return;
-    MediationManager::instance->isSkip_Level = true;
-    GameController::instance->Skip_Finish();
+// One of the HUD's button handlers.
+template <void (GameUIController::*Handler)()>
+Action HudAction(OwnerRef owner) {
+  return [owner] {
+    if (GameUIController* hud = Hud(owner)) (hud->*Handler)();
   };
 }
 
@@ -89,13 +93,54 @@ Action ClosePanel(OwnerRef owner) {
   };
 }
 
+// A bonus-menu entry starts the level its own object names.
+Action LoadBonusLevel(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    const auto* entry = object ? object->GetComponent<BonusLevelEntry>() : nullptr;
+    auto* menu = object ? object->scene().FindObjectOfType<UnlockBonusLevels>(true) : nullptr;
+    if (entry && menu) menu->OnClick_LoadLevel(entry->levelIndex);
+  };
+}
+
+template <class T, void (T::*Handler)()>
+Action On(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    if (T* target = object ? object->scene().FindObjectOfType<T>(true) : nullptr) {
+      (target->*Handler)();
+    }
+  };
+}
+
+Action OpenPanel(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    const auto* target = object ? object->GetComponent<PanelTarget>() : nullptr;
+    if (target && target->panel) target->panel->SetActive(true);
+  };
+}
+
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 9> kActions{{
+constexpr std::array<std::pair<std::string_view, Maker>, 22> kActions{{
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
-    {"replay", &Replay},
-    {"skip", &Skip},
+    {"replay", &HudAction<&GameUIController::ReplayButton>},
+    {"skip", &HudAction<&GameUIController::Skip_Level>},
+    {"devFirstLevel", &HudAction<&GameUIController::FirstLevelButton>},
+    {"devPreviousLevel", &HudAction<&GameUIController::PreviousLevel>},
+    {"devNextLevel", &HudAction<&GameUIController::NextLevelButton>},
+    {"devHidePanel", &HudAction<&GameUIController::HideButton>},
+    {"loadBonusLevel", &LoadBonusLevel},
+    {"openPanel", &OpenPanel},
+    {"openBonusMenu", &On<LevelEndScreens, &LevelEndScreens::OnUnlockBonusLevel_Panel>},
+    {"openBonusButtonPanel", &On<LevelEndScreens, &LevelEndScreens::OpenBonusButton_Panel>},
+    {"closeBonusMenu", &On<LevelEndScreens, &LevelEndScreens::OnClick_CrossButton>},
+    {"coinsBonus", &On<LevelEndScreens, &LevelEndScreens::Add_More_Coins>},
+    {"moreMoves", &On<NumberOfTries, &NumberOfTries::OnClick_GetMore_Moves>},
+    {"hideBonusLevelPanel", &On<UnlockBonusLevels, &UnlockBonusLevels::OnClick_BonusButton>},
+    {"offBonusPanel", &On<UnlockBonusLevels, &UnlockBonusLevels::Off_Panel>},
     {"acceptEnvironment", &AcceptEnvironment},
     {"showStartPanel", &ShowStartPanel},
     {"openInput", &OpenInput},

@@ -7,8 +7,19 @@
 //   restart            replay the level just won (the touch handler's OnClick_Restart)
 //   next               on from the level-complete panel to the next level, with the transition
 //   replay             the HUD's replay: the cars bounce back in
-//   skip               skip the level, as a granted rewarded advert does: the skip flag is
+//   skip               the HUD's skip, as a granted rewarded advert does: the skip flag is
 //                      raised, then the skip runs
+//   devFirstLevel, devPreviousLevel, devNextLevel, devHidePanel
+//                      the developer panel's level jumps, and hiding the panel
+//   loadBonusLevel     a bonus-menu entry: starts the level its BonusLevelEntry names
+//   openPanel          shows the panel the button's PanelTarget names
+//   openBonusMenu      from the bonus-unlocked panel to the bonus-menu panel
+//   openBonusButtonPanel, closeBonusMenu
+//                      show the bonus-menu panel; close it back to the main menu
+//   coinsBonus         the win panel's coin bonus (a rewarded advert's grant)
+//   moreMoves          the more-moves panel's offer (a rewarded advert's grant)
+//   hideBonusLevelPanel, offBonusPanel
+//                      the bonus menu's own panels
 //   acceptEnvironment  take the change-of-scenery offer
 //   showStartPanel     show the start panel over the field
 //   openInput          open the input switch

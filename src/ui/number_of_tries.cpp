@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "environment/level_end_screens.h"
 #include "flow/game_controller.h"
 #include "level/level_assets.h"
+#include "level/level_controller.h"
 #include "platform/log/debug_log.h"
+#include "platform/scene/clone_map.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/text.h"
 
 namespace unpark {
 
@@ -20,6 +25,10 @@ void NumberOfTries::Awake() {
 
 void NumberOfTries::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+}
+
+void NumberOfTries::RemapReferences(const CloneMap& map) {
+  map.Remap(Show_Tries_Text);
 }
 
 const ::unpark::Levels_Reward& NumberOfTries::Levels_Reward() const {
@@ -43,13 +52,45 @@ void NumberOfTries::TriesFunctionality() {
   TriesForThisLevel = budgets[static_cast<std::size_t>(index)];
 }
 
+void NumberOfTries::GiveMore_Moves() {
+  TriesForThisLevel += kMovesPerAdvert;
+  StartRoutine(DelayInText());
+  LevelEndScreens* screens = LevelEndScreens::Of(LevelController::Environment());
+  if (screens && screens->More_MovesPanel) screens->More_MovesPanel->SetActive(false);
+}
+
+void NumberOfTries::OnClick_GetMore_Moves() {
+  GiveMore_Moves();
+}
+
 Routine NumberOfTries::DelayInText() {
   co_await wait_seconds(kTextDelay);
   RefreshText();
 }
 
 void NumberOfTries::RefreshText() {
-  Show_Tries_Text.text = "Tries " + std::to_string(TriesForThisLevel);
+  if (Show_Tries_Text) Show_Tries_Text->text = "Tries " + std::to_string(TriesForThisLevel);
+}
+
+void NumberOfTries::ShowTriesText(bool shown) {
+  if (Show_Tries_Text) Show_Tries_Text->gameObject().SetActive(shown);
+}
+
+bool NumberOfTries::TriesTextShown() const {
+  return Show_Tries_Text && Show_Tries_Text->gameObject().activeInHierarchy();
+}
+
+std::string NumberOfTries::TriesText() const {
+  return Show_Tries_Text ? Show_Tries_Text->text : "";
+}
+
+// ---- Scene data ----
+
+const ComponentFields& NumberOfTries::Fields() {
+  static const ComponentFields fields{
+      field::Reference("Show_Tries_Text", &NumberOfTries::Show_Tries_Text),
+  };
+  return fields;
 }
 
 }  // namespace unpark

@@ -1,18 +1,25 @@
 #include "ui/ui_controller.h"
 
+#include <utility>
+
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "ui/game_ui_controller.h"
 
 namespace unpark {
 
 UIController* UIController::instance = nullptr;
 
-// Registered at creation, so the level text set at start-up reaches the HUD whichever
-// component starts first.
 void UIController::Awake() {
   instance = this;
-  Show(replayButton, replayShown_, false);
-  Show(skipButton, skipShown_, false);
+}
+
+void UIController::Start() {
+  BlackFadeOut();
 }
 
 void UIController::OnDestroy() {
@@ -20,33 +27,71 @@ void UIController::OnDestroy() {
 }
 
 void UIController::RemapReferences(const CloneMap& map) {
-  map.Remap(replayButton);
-  map.Remap(skipButton);
+  map.Remap(blackFadePanel);
+  map.Remap(blackFadeCanvas);
+  map.Remap(gameUI);
 }
 
-void UIController::Show(GameObject* button, bool& shownFlag, bool isShown) {
-  shownFlag = isShown;
-  if (button) button->SetActive(isShown);
+GameUIController* UIController::GameUI() {
+  return instance ? instance->gameUI : nullptr;
 }
 
 void UIController::SetLevel(int level) {
-  if (instance) instance->shownLevel_ = level;
+  if (GameUIController* hud = GameUI()) hud->SetLevelText(level);
 }
 
 void UIController::SetReplayButtonVisibility(bool isShown) {
-  if (instance) Show(instance->replayButton, instance->replayShown_, isShown);
+  if (GameUIController* hud = GameUI()) hud->SetReplayButtonVisibility(isShown);
 }
 
 void UIController::SetSkipButtonVisibility(bool isShown) {
-  if (instance) Show(instance->skipButton, instance->skipShown_, isShown);
+  if (GameUIController* hud = GameUI()) hud->SetSkipButtonVisibility(isShown);
+}
+
+float UIController::SafeAreaTopOffset(const Scene& scene) {
+  const Screen* screen = Screen::Of(scene);
+  return screen ? screen->height() - screen->safeArea().size.y : 0.0f;
+}
+
+// ---- Fades ----
+
+void UIController::SetFadeShown(bool shown) {
+  if (blackFadeCanvas) blackFadeCanvas->SetEnabled(shown);
+}
+
+void UIController::BlackFadeOut() {
+  if (!blackFadePanel) return;
+  SetFadeShown(true);
+  blackFadePanel->color = {0.0f, 0.0f, 0.0f, 1.0f};
+  scene().tweens().Fade(*blackFadePanel, 0.0f, kFadeInFromBlack).OnComplete([this] {
+    SetFadeShown(false);
+  });
+}
+
+void UIController::DoHidden(std::function<void()> action) {
+  UIController* self = instance;
+  if (!self || !self->blackFadePanel) {
+    if (action) action();
+    return;
+  }
+  self->SetFadeShown(true);
+  TweenManager& tweens = self->scene().tweens();
+  tweens.Fade(*self->blackFadePanel, 1.0f, kFadeThroughBlack)
+      .OnComplete([self, &tweens, action = std::move(action)] {
+        if (action) action();
+        tweens.Fade(*self->blackFadePanel, 0.0f, kFadeThroughBlack).OnComplete([self] {
+          self->SetFadeShown(false);
+        });
+      });
 }
 
 // ---- Scene data ----
 
 const ComponentFields& UIController::Fields() {
   static const ComponentFields fields{
-      field::Reference("replayButton", &UIController::replayButton),
-      field::Reference("skipButton", &UIController::skipButton),
+      field::Reference("blackFadePanel", &UIController::blackFadePanel),
+      field::Reference("blackFadeCanvas", &UIController::blackFadeCanvas),
+      field::Reference("gameUI", &UIController::gameUI),
   };
   return fields;
 }

@@ -1,50 +1,56 @@
 #pragma once
 
-// The front of the in-game HUD: the level-number text and the replay and skip buttons.
-// A hidden button is switched off with its object, so it cannot be pressed; the slide in
-// and out comes with the HUD's own animation. Both buttons start hidden: the start screen
-// has neither.
+// The front of the screen-space interface: the full-screen black fade (from black when
+// the scene starts, through black around an action), the safe-area offset of the screen,
+// and the HUD's level label and sliding buttons.
 //
-// The static operations reach the scene's one HUD; without it they do nothing.
+// It registers at creation, not at scene start: the game controller's own start shows the
+// saved level and its label, whichever component starts first. The static operations
+// reach the scene's one UIController; without it they do nothing.
+
+#include <functional>
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
 
 namespace unpark {
 
-class GameObject;
+class Canvas;
+class GameUIController;
+class Image;
+class Scene;
 
 class UIController final : public ComponentOf<UIController> {
  public:
   static const ComponentFields& Fields();
+  static constexpr float kFadeInFromBlack = 0.5f;
+  static constexpr float kFadeThroughBlack = 0.3f;
+
   static UIController* instance;
 
-  // Scene data: the HUD's buttons; either may be missing.
-  GameObject* replayButton = nullptr;
-  GameObject* skipButton = nullptr;
+  // Scene data.
+  Image* blackFadePanel = nullptr;
+  Canvas* blackFadeCanvas = nullptr;
+  GameUIController* gameUI = nullptr;
 
-  // The level-number text for level number `level`.
   static void SetLevel(int level);
   static void SetReplayButtonVisibility(bool isShown);
   static void SetSkipButtonVisibility(bool isShown);
-
-  // What the HUD shows now: the level number of its text (−1 before the first), and the
-  // two buttons.
-  int ShownLevel() const { return shownLevel_; }
-  bool IsReplayButtonShown() const { return replayShown_; }
-  bool IsSkipButtonShown() const { return skipShown_; }
+  // Fades to black, runs `action` out of sight, fades back.
+  static void DoHidden(std::function<void()> action);
+  // The screen's unsafe height in pixels (top and bottom together); 0 on a screen that is
+  // safe everywhere, or without a screen.
+  static float SafeAreaTopOffset(const Scene& scene);
 
   void Awake() override;
-  void Start() override { instance = this; }
+  void Start() override;
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
 
  private:
-  static void Show(GameObject* button, bool& shownFlag, bool isShown);
-
-  int shownLevel_ = -1;
-  bool replayShown_ = false;
-  bool skipShown_ = false;
+  static GameUIController* GameUI();
+  void BlackFadeOut();
+  void SetFadeShown(bool shown);
 };
 
 }  // namespace unpark

@@ -1,4 +1,6 @@
 #include "environment/environment_controller.h"
+#include "platform/ui/rect_transform.h"
+#include "support/test_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +70,10 @@ Field BuildField(Scene& scene, const Way_PointPos& waypoints, Vec3 origin) {
   Field field;
   GameObject& root = scene.CreateObject("Field");
   root.transform().SetPosition(origin);
-  field.startGroup = &scene.CreateObject("StartCanvas", &root).AddComponent<CanvasGroup>();
-  field.startPanel = &root.AddComponent<EnvironmentStartPanel>();
-  field.startPanel->startCanvasGroup = field.startGroup;
-  field.winPanel = &root.AddComponent<EnvironmentWinPanel>();
-  field.winPanel->winCanvasGroup =
-      &scene.CreateObject("WinCanvas", &root).AddComponent<CanvasGroup>();
+  const TestPanels panels = AddTestPanels(scene, root);
+  field.startPanel = panels.start;
+  field.winPanel = panels.win;
+  field.startGroup = panels.start->startCanvasGroup;
   EnvironmentController& env = root.AddComponent<EnvironmentController>();
   field.env = &env;
 
@@ -329,19 +329,18 @@ TEST_F(EnvironmentControllerTest, LayoutPlacesEveryPieceFromTheLevelSize) {
   for (const LayoutCase& c : kLayouts) {
     SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y);
     env().currentEnvironmentIndex = c.theme;
-    const int panelInits = field_.startPanel->InitCount();
     field_.startGroup->SetAlpha(0.0f);
+    field_.startPanel->startCanvasRect->sizeDelta = Vec2(0.0f);
 
     env().Init(LevelOfSize(c.size.x, c.size.y), c.clear);
 
     ExpectNear(Measure(env()), Expected(c, c.middleDepth));
     EXPECT_EQ(Tiling(), (Color{c.tiling, 1, 0, 0}));
     EXPECT_EQ(BlendCoef(), c.clear ? 1.0f : 0.0f);
-    EXPECT_EQ(field_.startPanel->InitCount(), panelInits + (c.clear ? 1 : 0));
     EXPECT_EQ(field_.startGroup->alpha(), c.clear ? 1.0f : 0.0f);
-    if (c.clear) {
-      EXPECT_EQ(field_.startPanel->LastInitSize(), c.size);
-    }
+    EXPECT_EQ(field_.startPanel->startCanvasRect->sizeDelta,
+              c.clear ? Vec2(c.size) * 100.0f : Vec2(0.0f))
+        << "the start panel is sized only for a level behind it";
   }
   EXPECT_EQ(env().leftEnvironment[0]->position(), leftScenery);
   EXPECT_EQ(env().leftRoad->position(), leftRoad);
@@ -354,7 +353,7 @@ TEST_F(EnvironmentControllerTest, TransitionEasesEveryPieceToTheNextLayoutInHalf
   const std::vector<Probe> before = Measure(env());
   const std::vector<Vec3> markers = Markers();
   const Vec3 leftRoad = env().leftRoad->position();
-  const int panelInits = field_.startPanel->InitCount();
+  field_.startPanel->startCanvasRect->sizeDelta = Vec2(0.0f);
 
   env().NewLevelTransition(LevelOfSize(to.size.x, to.size.y));
   EXPECT_EQ(Tiling(), (Color{to.tiling, 1, 0, 0})) << "the tiling changes at once";
@@ -376,7 +375,7 @@ TEST_F(EnvironmentControllerTest, TransitionEasesEveryPieceToTheNextLayoutInHalf
   EXPECT_EQ(BlendCoef(), 0.0f);
   EXPECT_EQ(Markers(), markers);
   EXPECT_EQ(env().leftRoad->position(), leftRoad);
-  EXPECT_EQ(field_.startPanel->InitCount(), panelInits);
+  EXPECT_EQ(field_.startPanel->startCanvasRect->sizeDelta, Vec2(0.0f)) << "not the start panel's";
 }
 
 TEST_F(EnvironmentControllerTest, EachRoadFinishesAtItsEndPointAndAnyOtherAtTheLeftExit) {
@@ -575,8 +574,9 @@ TEST_F(EnvironmentControllerTest, AFieldTakesOverAnothersLayoutPatternAndPanels)
   ExpectNear(Measure(env()), layout);
   EXPECT_EQ(Tiling(), (Color{2, 1, 0, 0}));
   EXPECT_EQ(BlendCoef(), 0.0f);
-  EXPECT_EQ(field_.startPanel->CopyCount(), 1);
-  EXPECT_EQ(field_.winPanel->CopyCount(), 1);
+  EXPECT_EQ(field_.startPanel->startCanvasRect->sizeDelta,
+            other.startPanel->startCanvasRect->sizeDelta);
+  EXPECT_EQ(field_.winPanel->winCanvasGroup->alpha(), other.winPanel->winCanvasGroup->alpha());
 }
 
 }  // namespace

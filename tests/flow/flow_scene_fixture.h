@@ -45,6 +45,9 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+#include "support/test_hud.h"
+#include "support/test_panels.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -114,11 +117,13 @@ class FlowTest : public ::testing::Test {
     level.AddComponent<LevelPoolHandler>();
     level.AddComponent<LevelObjectsSpawner>();
     s.CreateObject("GameAudioController").AddComponent<GameAudioController>();
-    hud_ = &s.CreateObject("UIController").AddComponent<UIController>();
+    hud_ = AddTestHud(s);
     s.CreateObject("Touch").AddComponent<UITouchHandler>();
     s.CreateObject("Tutorial").AddComponent<TutorialController>();
     GameObject& menus = s.CreateObject("Menus");
     tries_ = &menus.AddComponent<NumberOfTries>();
+    tries_->Show_Tries_Text = &s.CreateObject("TriesText").AddComponent<Text>();
+    tries_->Show_Tries_Text->gameObject().SetActive(false);
     bonusMenu_ = &menus.AddComponent<UnlockBonusLevels>();
     ads_ = &s.CreateObject("Ads").AddComponent<MediationManager>();
     GameObject& analytics = s.CreateObject("Analytics");
@@ -179,7 +184,7 @@ class FlowTest : public ::testing::Test {
   LevelEndScreens* screens_ = nullptr;
   NumberOfTries* tries_ = nullptr;
   UnlockBonusLevels* bonusMenu_ = nullptr;
-  UIController* hud_ = nullptr;
+  TestHud hud_;
   RecordingSoundPlayer* sounds_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;
@@ -220,13 +225,10 @@ class FlowTest : public ::testing::Test {
   // kerbs, roads with small trigger zones well away from the parked cars, and exits.
   void BuildField() {
     GameObject& root = scene_->CreateObject("Field");
-    auto& start = root.AddComponent<EnvironmentStartPanel>();
-    start.startCanvasGroup =
-        &scene_->CreateObject("StartCanvas", &root).AddComponent<CanvasGroup>();
-    auto& win = root.AddComponent<EnvironmentWinPanel>();
-    win.winCanvasGroup = &scene_->CreateObject("WinCanvas", &root).AddComponent<CanvasGroup>();
+    AddTestPanels(*scene_, root);
     EnvironmentController& env = root.AddComponent<EnvironmentController>();
     screens_ = &root.AddComponent<LevelEndScreens>();
+    AddTestRewardTexts(*scene_, *screens_);
     for (int t = 0; t < kThemes; ++t) {
       env.topEnvironment.push_back(&Piece(root, "Top" + std::to_string(t)));
       env.rightEnvironment.push_back(&Piece(root, "Right" + std::to_string(t)));

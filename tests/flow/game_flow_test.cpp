@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "environment/start_panel.h"
+#include "environment/win_panel.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +64,9 @@ TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
   EXPECT_EQ(RenderSettings::Of(*scene_).vSyncCount(), 1);
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->InstanceCount("Movable_0"), 5);
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Movable_0"), 0) << "empty field";
-  EXPECT_EQ(field_->EnvironmentStartPanel()->InitCount(), 1);
-  EXPECT_EQ(hud_->ShownLevel(), 7);
+  EXPECT_EQ(field_->EnvironmentStartPanel()->startCanvasRect->sizeDelta,
+            Vec2(DatabaseLevel(7)->Size()) * 100.0f);
+  EXPECT_EQ(hud_.LevelLabel(), "LEVEL 8");
 
   GC::StartGame();
   EXPECT_FALSE(GC::StartStage());
@@ -75,10 +81,11 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   WinLevel();
   EXPECT_EQ(LinesAmong(log, {"Level Clear4", "FINISH", "Cash105", "Cash_000105"}),
             (std::vector<std::string>{"Level Clear4", "FINISH", "Cash105", "Cash_000105"}));
-  EXPECT_EQ(firebase_->Events(),
-            (std::vector<FirebaseConnection::Event>{{"TQ_LevelCleared_V1", 4}}));
-  EXPECT_EQ(mediator_->Events(),
-            (std::vector<AnalyticsMediator::DesignEvent>{{"TQ_Level_Complete", 4.0f}}));
+  // After the scene start's report of the level it opened on.
+  EXPECT_EQ(firebase_->Events(), (std::vector<FirebaseConnection::Event>{
+                                     {"TQ_LevelStart_V1", 0}, {"TQ_LevelCleared_V1", 4}}));
+  EXPECT_EQ(mediator_->Events(), (std::vector<AnalyticsMediator::DesignEvent>{
+                                     {"TQ_Level_Start", 0.0f}, {"TQ_Level_Complete", 4.0f}}));
   EXPECT_EQ(ads_->InterstitialRoutineCount(), 1);
   EXPECT_EQ(GC::CurrentLevelId(), 5);
   EXPECT_EQ(GC::ActualLevelId(), 5);
@@ -89,9 +96,9 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_FALSE(RoadsOpen());
   EXPECT_FALSE(InputOpen());
   EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
-  EXPECT_EQ(field_->EnvironmentWinPanel()->ShowCount(), 1);
-  EXPECT_FALSE(hud_->IsSkipButtonShown());
-  EXPECT_FALSE(hud_->IsReplayButtonShown());
+  EXPECT_TRUE(field_->EnvironmentWinPanel()->IsShown());
+  EXPECT_FALSE(hud_.SkipShown());
+  EXPECT_FALSE(hud_.ReplayShown());
   scene_->RunSeconds(3.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
   EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
@@ -117,7 +124,7 @@ TEST_P(RewardTest, TheRewardIsCredited3Point2SecondsAfterTheWin) {
   scene_->RunSeconds(0.5);
   const int total = 50 + c.credits * RewardOf(c.level + 1);
   EXPECT_EQ(GC::Total_CoinsCount(), total);
-  EXPECT_EQ(screens_->Total_Reward_Text, std::to_string(total));
+  EXPECT_EQ(screens_->Total_Reward_Text->text, std::to_string(total));
   EXPECT_EQ(screens_->Complete_Sound->playCount(), c.credits);
   EXPECT_TRUE(screens_->Complete_Panel->activeSelf());
   EXPECT_EQ(GC::Id(), c.credits - 1) << "a bonus-stage win counts";
@@ -138,7 +145,7 @@ TEST_F(GameFlowTest, LevelNumbersAdvanceThroughTheNextLevelStepAndSurviveARelaun
     GC::instance->NextLevel(true);
     EXPECT_FALSE(GC::WinStage());
     EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(won + 1));
-    EXPECT_EQ(hud_->ShownLevel(), won + 1);
+    EXPECT_EQ(hud_.LevelLabel(), "LEVEL " + std::to_string(won + 2));
     scene_->RunSeconds(1.1);
     ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
     EXPECT_TRUE(InputOpen());
@@ -157,20 +164,20 @@ TEST_F(GameFlowTest, WinningTheLevelBeforeABonusStageStartsNothing) {
   PlayLevel(9);
   WinLevel();
   scene_->RunSeconds(3.3);
-  const int shown = hud_->ShownLevel();
+  const std::string shown = hud_.LevelLabel();
   LogCapture log;
   GC::instance->NextLevel(true);
   EXPECT_EQ(log.Count("Nothing"), 1);
   EXPECT_EQ(GC::CurrentLevelId(), 10);
   EXPECT_EQ(GC::ActualLevelId(), 10);
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(9)) << "no level started";
-  EXPECT_EQ(hud_->ShownLevel(), shown);
-  EXPECT_EQ(screens_->CollectCoinsCount(), 1);
+  EXPECT_EQ(hud_.LevelLabel(), shown);
+  EXPECT_EQ(GC::CoinsCount(), RewardOf(10)) << "the hand-over tallied the reward";
 }
 
 TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) {
   PlayLevel(32);
-  ASSERT_TRUE(tries_->Show_Tries_Text.active);
+  ASSERT_TRUE(tries_->TriesTextShown());
   LogCapture log;
   WinLevel();
   EXPECT_EQ(
@@ -188,17 +195,16 @@ TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) 
   EXPECT_EQ(GC::LastWin(), (LevelResult{32, 32, RewardOf(11)}));
 
   scene_->RunSeconds(3.3);
-  const int shown = hud_->ShownLevel();
+  const std::string shown = hud_.LevelLabel();
   GC::instance->NextLevel(true);
   EXPECT_FALSE(game().After33Levels);
-  EXPECT_EQ(screens_->BackToMainMenuCount(), 1);
   EXPECT_TRUE(screens_->BackToMainMenu->activeSelf());
   EXPECT_FALSE(field_->topEnvironment[2]->gameObject().activeSelf()) << "theme in use hidden";
-  EXPECT_EQ(screens_->CollectCoinsCount(), 0);
+  EXPECT_EQ(GC::CoinsCount(), 0) << "no hand-over";
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(32));
-  EXPECT_EQ(hud_->ShownLevel(), shown);
+  EXPECT_EQ(hud_.LevelLabel(), shown);
   scene_->RunSeconds(0.2);
-  EXPECT_FALSE(tries_->Show_Tries_Text.active);
+  EXPECT_FALSE(tries_->TriesTextShown());
 
   // Play resumes with the play button at the wrapped level number.
   LevelController::DestroyLevel();
@@ -230,7 +236,7 @@ TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {
   EXPECT_EQ(GC::CurrentLevelId(), next);
   EXPECT_EQ(game().After33Levels, level == 32);
   GC::instance->NextLevel(true);
-  EXPECT_EQ(screens_->BackToMainMenuCount(), level == 32 ? 1 : 0);
+  EXPECT_EQ(screens_->BackToMainMenu->activeSelf(), level == 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(NormalAndLast, StepBackTest, ::testing::Values(4, 32));
@@ -244,7 +250,8 @@ TEST_F(GameFlowTest, ARestartAfterAWinPutsBackWhatTheWinChanged) {
   scene_->RunSeconds(3.3);
   scene_->FindObjectOfType<UITouchHandler>()->OnClick_Restart();
   EXPECT_FALSE(GC::WinStage());
-  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
+  scene_->RunSeconds(0.6);
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown()) << "faded out";
   EXPECT_EQ(GC::CurrentLevelId(), 32);
   EXPECT_EQ(GC::ActualLevelId(), 32);
   EXPECT_EQ(GC::Id(), 2);
@@ -262,8 +269,8 @@ TEST_F(GameFlowTest, PlayAfterTheBonusStageStopClearsTheWin) {
   ASSERT_TRUE(GC::WinStage());
   scene_->FindObjectOfType<UITouchHandler>()->OnPlayClick();
   EXPECT_FALSE(GC::WinStage());
-  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown());
   scene_->RunSeconds(1.1);
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown()) << "faded out";
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(10));
 }
 
@@ -403,7 +410,7 @@ TEST_F(GameFlowTest, TheCoinBonusAddsOneMoreReward) {
   const int reward = RewardOf(5);
   GC::instance->Double_Reward();
   EXPECT_EQ(GC::Total_CoinsCount(), 100 + reward);
-  EXPECT_EQ(screens_->Total_Reward_Text, std::to_string(100 + reward));
+  EXPECT_EQ(screens_->Total_Reward_Text->text, std::to_string(100 + reward));
   scene_->RunSeconds(3.3);
   EXPECT_EQ(GC::Total_CoinsCount(), 100 + 2 * reward) << "before or after the credit alike";
 }
@@ -432,14 +439,15 @@ TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(c.expected));
   const bool wrapped = c.level == 32;
   EXPECT_EQ(game().DummyText, wrapped);
-  EXPECT_EQ(DummyTextKey(), wrapped ? 33 : 0);
+  // The wrapped level the skip starts is the first to count on from 33.
+  EXPECT_EQ(DummyTextKey(), wrapped ? 34 : 0);
   EXPECT_FALSE(game().After33Levels) << "play goes on, no main menu";
-  EXPECT_FALSE(tries_->Show_Tries_Text.active);
+  EXPECT_FALSE(tries_->TriesTextShown());
   scene_->RunSeconds(1.1);
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
   EXPECT_TRUE(InputOpen());
   EXPECT_EQ(GC::Id(), 0);
-  EXPECT_TRUE(firebase_->Events().empty()) << "a skip is no win";
+  EXPECT_EQ(firebase_->Events().size(), 1u) << "the scene start's report only: a skip is no win";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
@@ -453,9 +461,9 @@ TEST_F(GameFlowTest, PlayAtABonusStageSetsTheMoveBudgetAndShowsIt) {
   field_->Fail_Panel->SetActive(true);
   PlayLevel(21);
   EXPECT_FALSE(field_->Fail_Panel->activeSelf());
-  EXPECT_TRUE(tries_->Show_Tries_Text.active);
+  EXPECT_TRUE(tries_->TriesTextShown());
   EXPECT_EQ(tries_->TriesForThisLevel, 6);
-  EXPECT_EQ(tries_->Show_Tries_Text.text, "Tries 6");
+  EXPECT_EQ(tries_->TriesText(), "Tries 6");
 }
 
 TEST_F(GameFlowTest, TheInterstitialConditionWantsMoreThanFourTurns) {

@@ -31,6 +31,11 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/game_ui_controller.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
 
@@ -128,9 +133,11 @@ TEST_F(GameSceneTest, StartUpShowsLevelZeroEmptyBehindTheStartScreen) {
   EXPECT_FALSE(game().InputEnabled());
 
   // The start panel comes with the end of the camera's zoom, and with it input.
+  EXPECT_EQ(field().EnvironmentStartPanel()->titleImage->alpha(), 0.0f);
   RunSeconds(2.0);
-  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), 1);
   EXPECT_TRUE(game().InputEnabled());
+  RunSeconds(0.5);
+  EXPECT_EQ(field().EnvironmentStartPanel()->titleImage->alpha(), 1.0f) << "the title faded in";
   const Json state = Json::parse(game().StateJson());
   EXPECT_EQ(state["level"], 0);
   EXPECT_EQ(state["cars"].size(), 0u);
@@ -145,9 +152,9 @@ Json InMemoryState(GameScene& game) {
   state["turns"] = flow.TurnsAfterRewardVideo;
   state["lastWin"] = GameController::LastWin().has_value();
   state["replaying"] = LevelController::isReplaying();
-  state["hud"] = {UIController::instance->ShownLevel(),
-                  UIController::instance->IsReplayButtonShown(),
-                  UIController::instance->IsSkipButtonShown()};
+  const GameUIController& hud = *UIController::instance->gameUI;
+  state["hud"] = {hud.levelText->text, hud.replayButton->interactable,
+                  hud.skipButton->interactable};
   state["tutorial"] = TutorialController::TutorialLevel() != nullptr;
   state["hammerTargets"] = LevelController::instance->Cars.size();
   return state;
@@ -191,7 +198,9 @@ TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
   saved["databaseIndex"] = 1;
   saved["coins"] = game().assets().levelsReward.Level_Reward.at(1);
   saved["levelSize"] = now["levelSize"];
-  saved["hud"][0] = 1;
+  saved["hud"][0] = "LEVEL 2";
+  saved["levelLabel"] = "LEVEL 2";
+  saved["coinText"] = std::to_string(saved["coins"].get<int>());
   EXPECT_EQ(now, saved);
 }
 
@@ -226,7 +235,6 @@ class PlayDuringTheZoomTest : public GameSceneTest, public ::testing::WithParamI
 
 TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
   RunSeconds(GetParam());
-  const int panelShows = field().EnvironmentStartPanel()->ShowCount();
   ASSERT_TRUE(game().PressButton("play"));
   EXPECT_FALSE(game().InputEnabled());
   RunSeconds(0.98);
@@ -234,7 +242,7 @@ TEST_P(PlayDuringTheZoomTest, InputOpensOneSecondAfterTheBounceInStarts) {
   RunSeconds(0.04);
   EXPECT_TRUE(game().InputEnabled());
   RunSeconds(2.0);
-  EXPECT_EQ(field().EnvironmentStartPanel()->ShowCount(), panelShows)
+  EXPECT_EQ(field().EnvironmentStartPanel()->startCanvasGroup->alpha(), 0.0f)
       << "no start panel over a level in play";
   EXPECT_FALSE(GameController::StartStage());
 }
@@ -340,6 +348,9 @@ class DepartureTest : public GameSceneTest, public ::testing::WithParamInterface
 
 TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
   RunSeconds(2.0);
+  // The start screen's tap-to-play covers the field; this lot is played without it.
+  ASSERT_NE(game().scene().Find("UI")->transform().Find("StartPanel"), nullptr);
+  game().scene().Find("UI")->transform().Find("StartPanel")->gameObject().SetActive(false);
   // The level controller keeps the level until the scene is gone.
   static Level level;
   level = Level{};
@@ -588,8 +599,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Json& s) {
                       std::string at;
                       Json& hud = Named(Named(s, "objects", "UI", at), "children", "HUD", at);
-                      Named(hud, "children", "SkipButton", at)["components"][0]["name"] = "replay";
-                      return at + "/components/0/name";
+                      Json& area = Named(hud, "children", "SafeArea", at);
+                      Named(area, "children", "SkipButton", at)["components"][2]["name"] = "replay";
+                      return at + "/components/2/name";
                     },
                     "another button is named \"replay\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

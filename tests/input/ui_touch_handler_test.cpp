@@ -17,7 +17,6 @@
 #include "environment/scenery_prop.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
-#include "support/headless_scene.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -27,7 +26,9 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/text.h"
 #include "support/headless_scene.h"
+#include "support/test_hud.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
@@ -74,8 +75,9 @@ class TouchFieldTest : public ::testing::Test {
     GameController::instance->SetEventSystem(events);
 
     tries = &scene().CreateObject("NumberOfTries").AddComponent<NumberOfTries>();
+    tries->Show_Tries_Text = &scene().CreateObject("TriesText").AddComponent<Text>();
     tries->TriesForThisLevel = triesAtStart;
-    scene().CreateObject("UIController").AddComponent<UIController>();
+    hud = AddTestHud(scene());
     firebase = &scene().CreateObject("Firebase").AddComponent<FirebaseConnection>();
     analytics = &scene().CreateObject("Analytics").AddComponent<AnalyticsMediator>();
 
@@ -128,6 +130,7 @@ class TouchFieldTest : public ::testing::Test {
   EventSystem* events = nullptr;
   UITouchHandler* handler = nullptr;
   NumberOfTries* tries = nullptr;
+  TestHud hud;
   FirebaseConnection* firebase = nullptr;
   AnalyticsMediator* analytics = nullptr;
   EnvironmentController* field = nullptr;
@@ -152,7 +155,7 @@ TEST_P(TouchSwipeTest, OnlyTheFirstDragBeyondFiftyPixelsMovesTheCar) {
   const SwipeCase& c = GetParam();
   SwipeCar(c.offsets);
   EXPECT_EQ(car->isMoving(), c.moves);
-  EXPECT_EQ(UIController::instance->IsReplayButtonShown(), c.moves);
+  EXPECT_EQ(hud.ReplayShown(), c.moves);
   EXPECT_EQ(handler->isMouseDown(), !c.moves) << "an unmoved press stays open";
   if (c.moves) {
     EXPECT_EQ(car->movementDirection(), c.direction);
@@ -287,7 +290,7 @@ class BonusStageTest : public TouchFieldTest {
 };
 
 TEST_F(BonusStageTest, EveryPressOnACarCostsAMoveAndTheLastOneStillMoves) {
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 2") << "the text is written at scene start";
+  EXPECT_EQ(tries->TriesText(), "Tries 2") << "the text is written at scene start";
   GameObject& moreMoves = scene().CreateObject("MoreMovesPanel");
   moreMoves.SetActive(false);
   screens->More_MovesPanel = &moreMoves;
@@ -298,22 +301,23 @@ TEST_F(BonusStageTest, EveryPressOnACarCostsAMoveAndTheLastOneStillMoves) {
   events->QueuePointerDown(ScreenOf({0.5f, 0.0f, 5.5f}));  // an empty cell costs nothing
   scene().RunFrames(1);
   EXPECT_EQ(tries->TriesForThisLevel, 1);
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 1");
+  EXPECT_EQ(tries->TriesText(), "Tries 1");
 
   SwipeCar({{-100.0f, 0.0f}});
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries 0");
+  EXPECT_EQ(tries->TriesText(), "Tries 0");
   EXPECT_TRUE(moreMoves.activeSelf());
-  ASSERT_EQ(firebase->Events().size(), 1u);
-  EXPECT_EQ(firebase->Events()[0].level, 10);
-  EXPECT_EQ(analytics->Events(),
-            (std::vector<AnalyticsMediator::DesignEvent>{{"TQ_Level_Start", 10.0f}}));
+  // After the scene start's report of the stage.
+  EXPECT_EQ(firebase->Events(), (std::vector<FirebaseConnection::Event>{
+                                    {"TQ_LevelStart_V1", 10}, {"TQ_LevelFailed_V1", 10}}));
+  EXPECT_EQ(analytics->Events(), (std::vector<AnalyticsMediator::DesignEvent>{
+                                     {"TQ_Level_Start", 10.0f}, {"TQ_Level_Start", 10.0f}}));
   EXPECT_TRUE(car->isMoving());
 
   events->QueuePointerDown(CarOnScreen());
   scene().RunFrames(1);
-  EXPECT_EQ(tries->Show_Tries_Text.text, "Tries -1");
-  EXPECT_EQ(firebase->Events().size(), 1u);
-  EXPECT_EQ(analytics->Events().size(), 1u);
+  EXPECT_EQ(tries->TriesText(), "Tries -1");
+  EXPECT_EQ(firebase->Events().size(), 2u);
+  EXPECT_EQ(analytics->Events().size(), 2u);
 }
 
 TEST_F(TouchFieldTest, PressingPlayStartsTheSavedLevel) {

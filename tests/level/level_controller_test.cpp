@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "environment/win_panel.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,8 +59,9 @@ TEST_F(LevelControllerTest, TheLastCarLeavingEndsTheLevelOnce) {
   LevelController::MovableFinished(cars[2]);
   LevelController::MovableFinished(cars[0]);
   EXPECT_EQ(log.Count("FINISH"), 1);
-  EXPECT_EQ(screens_->ShowWinPanelCount(), 1);
-  EXPECT_EQ(screens_->LastWinLevel(), &level_);
+  EXPECT_TRUE(field_->EnvironmentWinPanel()->IsShown());
+  EXPECT_EQ(field_->EnvironmentWinPanel()->winCanvasRect->sizeDelta, Vec2(level_.Size()) * 100.0f)
+      << "laid out for the level won";
   EXPECT_EQ(GC::CurrentLevelId(), 5);
   EXPECT_FALSE(InputOpen());
   EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
@@ -87,7 +92,7 @@ TEST_P(RewardEntryTest, AWinAtLevelFiveShowsTheRewardOfEntrySix) {
   WinLevel();
   ASSERT_TRUE(GC::LastWin());
   EXPECT_EQ(GC::LastWin()->reward, c.coins);
-  EXPECT_EQ(screens_->Level_Reward_Text, std::to_string(c.coins));
+  EXPECT_EQ(screens_->Level_Reward_Text->text, std::to_string(c.coins));
   EXPECT_TRUE(log.Contains("Cash" + std::to_string(c.coins)));
   EXPECT_TRUE(log.Contains("Cash_000" + std::to_string(c.coins)));
   EXPECT_EQ(log.ContainsFragment("No coin reward for level number 6"), c.coins == 0);
@@ -149,10 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LevelControllerTest, TheTransitionHidesTheWinPanelAndShowsTheSkipButton) {
-  const int hidden = field_->EnvironmentWinPanel()->HideCount();
+  EnvironmentWinPanel& panel = *field_->EnvironmentWinPanel();
+  panel.Show(*DatabaseLevel(5));
+  scene_->RunSeconds(0.6);
+  ASSERT_TRUE(panel.IsShown());
   LevelController::InitLevelWithTransition(*DatabaseLevel(6));
-  EXPECT_EQ(field_->EnvironmentWinPanel()->HideCount(), hidden + 1);
-  EXPECT_TRUE(hud_->IsSkipButtonShown());
+  scene_->RunSeconds(0.6);
+  EXPECT_FALSE(panel.IsShown()) << "faded out and hidden";
+  EXPECT_TRUE(hud_.SkipShown());
 }
 
 TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {

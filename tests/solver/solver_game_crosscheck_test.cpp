@@ -35,6 +35,9 @@ class SolverGameCrossCheck {
   std::string Play() {
     store_.SetString("settings_current_level_id", std::to_string(index_));
     store_.SetString("settings_actual_level_id", std::to_string(index_));
+    // A player reaches a bonus stage with every earlier stage won, and its move budget
+    // follows that count.
+    store_.SetString("settings_current_bonus_level_id", std::to_string(BonusStagesBefore(index_)));
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     if (!build_.ok()) return "the game does not build";
     // The game's own records: the cars keep copies of them.
@@ -80,6 +83,12 @@ class SolverGameCrossCheck {
 
  private:
   GameScene& game() { return *build_.scene; }
+
+  static int BonusStagesBefore(int level_number) {
+    int stages = 0;
+    for (const int stage : {10, 21, 32}) stages += stage < level_number ? 1 : 0;
+    return stages;
+  }
 
   bool Wait(const std::function<bool()>& done, float seconds) {
     for (int frame = 0; frame < static_cast<int>(seconds * kFramesPerSecond); ++frame) {

@@ -21,8 +21,8 @@
 // that breaks a rule is reported and not applied.
 //
 // Kinds of field:
-//   Flag, Int, Number, Vector ([x, y, z]), Pixels ([width, height]), Text, Easing (a name
-//                or its value)
+//   Flag, Int, Number, Vector ([x, y, z]), Pixels ([width, height]), Point ([x, y]),
+//                Colour ([r, g, b, a], each 0..1), Text, Easing (a name or its value)
 //   MaterialName   the name of one of the file's "materials"
 //   Reference      a path of child names below the component's object ("Body/Mesh", ""
 //                  for the object itself, "/Root/Child" from the file's root objects);
@@ -143,10 +143,11 @@ struct CheckField {
 };
 
 struct Field {
-  using Spec = std::variant<ValueField<bool>, ValueField<int>, ValueField<float>, ValueField<Vec3>,
-                            ValueField<Vec2Int>, ValueField<std::string>, ValueField<Ease>,
-                            MaterialField, ReferenceField, ReferenceListField, ActionListField,
-                            RecordField, RecordListField, CheckField>;
+  using Spec =
+      std::variant<ValueField<bool>, ValueField<int>, ValueField<float>, ValueField<Vec3>,
+                   ValueField<Vec2Int>, ValueField<Vec2>, ValueField<Color>,
+                   ValueField<std::string>, ValueField<Ease>, MaterialField, ReferenceField,
+                   ReferenceListField, ActionListField, RecordField, RecordListField, CheckField>;
   Spec spec;
 };
 
@@ -284,6 +285,8 @@ UNPARK_VALUE_FIELD(Int, int)
 UNPARK_VALUE_FIELD(Number, float)
 UNPARK_VALUE_FIELD(Vector, Vec3)
 UNPARK_VALUE_FIELD(Pixels, Vec2Int)
+UNPARK_VALUE_FIELD(Point, Vec2)
+UNPARK_VALUE_FIELD(Colour, Color)
 UNPARK_VALUE_FIELD(Text, std::string)
 UNPARK_VALUE_FIELD(Easing, Ease)
 #undef UNPARK_VALUE_FIELD

@@ -1,9 +1,16 @@
 #include "platform/ui/button.h"
 
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas_group.h"
+
 namespace unpark {
 
+bool Button::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::InteractableAt(gameObject());
+}
+
 bool Button::Submit() {
-  if (!interactable || !isActiveAndEnabled()) return false;
+  if (!IsInteractable()) return false;
   // A binding may rebind the button; the click runs the bindings it started with.
   const std::vector<std::function<void()>> bindings = onClick;
   for (const auto& binding : bindings) {

@@ -8,13 +8,15 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
+#include "platform/ui/pointer_click_handler.h"
 
 namespace unpark {
 
-class Button final : public ComponentOf<Button> {
+class Button final : public ComponentOf<Button>, public PointerClickHandler {
  public:
   static const ComponentFields& Fields();
-  // A button that is not interactable ignores clicks and submits.
+  // A button that is not interactable (or below a canvas group that is not) ignores
+  // clicks and submits.
   bool interactable = true;
   // Run in list order on every click; an empty binding is skipped. A copy of the button
   // keeps the same bindings.
@@ -23,6 +25,9 @@ class Button final : public ComponentOf<Button> {
   // The button is activated (a click, or a submit without a pointer). Runs the bindings
   // when the button is interactable and on an active object; returns whether they ran.
   bool Submit();
+  bool OnPointerClick() override { return Submit(); }
+  // Whether a click would run the bindings now.
+  bool IsInteractable() const;
 };
 
 }  // namespace unpark

@@ -4,8 +4,11 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/pointer_click_handler.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_tree.h"
 
 namespace unpark {
 
@@ -33,14 +36,72 @@ void EventSystem::QueuePointerUp(Vec2 position) {
   queue_.push_back({PointerEventKind::kUp, position});
 }
 
-void EventSystem::ProcessInput(Scene&) {
+void EventSystem::ProcessInput(Scene& scene) {
   // Taken out first: a handler that queues events, or swaps the surface, affects only
   // later frames and never the loop over this frame's events.
   const std::vector<QueuedEvent> events = std::exchange(queue_, {});
-  for (const QueuedEvent& event : events) Deliver(event);
+  for (const QueuedEvent& event : events) Deliver(scene, event);
 }
 
-void EventSystem::Deliver(const QueuedEvent& event) const {
+void EventSystem::Deliver(Scene& scene, const QueuedEvent& event) {
+  if (!DeliverToInterface(scene, event)) DeliverToSurface(event);
+}
+
+namespace {
+
+// The control a touch on `object` reaches: on the object or the nearest one above it.
+PointerClickHandler* ControlAt(const GameObject* object) {
+  for (const Transform* at = object ? &object->transform() : nullptr; at != nullptr;
+       at = at->parent()) {
+    const std::vector<PointerClickHandler*> found =
+        at->gameObject().GetComponents<PointerClickHandler>();
+    if (!found.empty()) return found.front();
+  }
+  return nullptr;
+}
+
+GameObject* ObjectOf(const GameObject* object, const PointerClickHandler* control) {
+  for (const Transform* at = object ? &object->transform() : nullptr; at != nullptr;
+       at = at->parent()) {
+    for (PointerClickHandler* found : at->gameObject().GetComponents<PointerClickHandler>()) {
+      if (found == control) return &at->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool EventSystem::DeliverToInterface(Scene& scene, const QueuedEvent& event) {
+  switch (event.kind) {
+    case PointerEventKind::kDown: {
+      const GameObject* hit = UiTree::HitTest(scene, event.position);
+      if (hit == nullptr) {
+        touch_ = {};
+        return false;
+      }
+      PointerClickHandler* control = ControlAt(hit);
+      GameObject* owner = ObjectOf(hit, control);
+      touch_ = {true, control, owner ? owner->lifetime() : std::weak_ptr<void>()};
+      return true;
+    }
+    case PointerEventKind::kDrag:
+      return touch_.active;
+    case PointerEventKind::kUp: {
+      if (!touch_.active) return false;
+      const InterfaceTouch touch = std::exchange(touch_, {});
+      if (touch.control == nullptr || touch.lifetime.expired()) return true;
+      // Lifted elsewhere, the touch was taken back: nothing is clicked.
+      if (ControlAt(UiTree::HitTest(scene, event.position)) == touch.control) {
+        touch.control->OnPointerClick();
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void EventSystem::DeliverToSurface(const QueuedEvent& event) const {
   if (handler_ == nullptr) return;
   const PointerEventData data{event.position};
   switch (event.kind) {

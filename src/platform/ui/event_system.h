@@ -2,9 +2,14 @@
 
 // The interface's event system, a scene service. Pointer events are queued as they come
 // (from the window, or from a test or tool) and delivered at the start of the next frame,
-// in the order they were queued, to the one pointer handler registered as the full-screen
-// input surface. Events queued while the frame's events are being delivered wait for the
-// next frame; with no handler registered they are dropped.
+// in the order they were queued. Events queued while the frame's events are being
+// delivered wait for the next frame.
+//
+// A touch that goes down on an element of a screen-space canvas that takes touches (see
+// UiTree) belongs to the interface: the field never sees it, and when it comes up again
+// on the same control (a button or toggle on the element or above it), that control is
+// clicked. Every other touch goes to the one pointer handler registered as the
+// full-screen input surface beneath the interface; with none registered it is dropped.
 //
 // It also activates buttons without a pointer: `Submit` sends the submit event to the
 // buttons of an object, and buttons registered under a name can be pressed by that name,
@@ -25,6 +30,7 @@ namespace unpark {
 
 class Button;
 class GameObject;
+class PointerClickHandler;
 class PointerHandler;
 
 class EventSystem final : public SceneSystem {
@@ -59,6 +65,14 @@ class EventSystem final : public SceneSystem {
   void ProcessInput(Scene& scene) override;
 
  private:
+  // A touch the interface took, and the control it went down on (null: none, it only
+  // stops the touch reaching the field).
+  struct InterfaceTouch {
+    bool active = false;
+    PointerClickHandler* control = nullptr;
+    std::weak_ptr<void> lifetime;  // of the control's object
+  };
+
   enum class PointerEventKind { kDown, kDrag, kUp };
   struct QueuedEvent {
     PointerEventKind kind;
@@ -69,11 +83,15 @@ class EventSystem final : public SceneSystem {
     std::weak_ptr<void> lifetime;  // of the button's object
   };
 
-  void Deliver(const QueuedEvent& event) const;
+  void Deliver(Scene& scene, const QueuedEvent& event);
+  // True when the interface took the event.
+  bool DeliverToInterface(Scene& scene, const QueuedEvent& event);
+  void DeliverToSurface(const QueuedEvent& event) const;
   Button* Find(std::string_view name) const;
 
   PointerHandler* handler_ = nullptr;
   std::vector<QueuedEvent> queue_;
+  InterfaceTouch touch_;
   std::map<std::string, RegisteredButton, std::less<>> buttons_;
 };
 
