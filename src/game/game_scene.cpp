@@ -11,6 +11,7 @@
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
+#include "audio/sound_settings_reader.h"
 #include "core/grid.h"
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
@@ -30,6 +31,7 @@
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/prefs/data_directory.h"
@@ -176,8 +178,9 @@ void GameScene::AddServices() {
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
   events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
   scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
-  // No sound output yet: the player keeps what the game asks of it.
+  // Headless there is no sound output or motor: they keep what the game asks of them.
   RecordingSoundPlayer::AddTo(scene);
+  RecordingVibrationService::AddTo(scene);
 }
 
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
@@ -188,6 +191,7 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   TemplateBuilder::CheckKindTemplates(assets_->levelDatabase, library, errors);
   ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
   builder.BuildSceneFile(assets_dir, context, errors);
+  SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }
 

@@ -36,6 +36,8 @@
 #include "level/level_pool_handler.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
+#include "platform/audio/sound_settings.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/pool/object_pool_manager.h"
@@ -101,6 +103,7 @@ class FlowTest : public ::testing::Test {
     s.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
     GameSettingsPrefs::AddTo(s, *store_);
     sounds_ = &RecordingSoundPlayer::AddTo(s);
+    vibrations_ = &RecordingVibrationService::AddTo(s);
     LevelPoolHandler::AddPoolManager(s);
     TemplateLibrary& library = s.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
     std::vector<AssetProblem> errors;
@@ -181,6 +184,7 @@ class FlowTest : public ::testing::Test {
   UnlockBonusLevels* bonusMenu_ = nullptr;
   UIController* hud_ = nullptr;
   RecordingSoundPlayer* sounds_ = nullptr;
+  RecordingVibrationService* vibrations_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;
   AnalyticsMediator* mediator_ = nullptr;

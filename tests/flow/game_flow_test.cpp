@@ -85,7 +85,7 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_EQ(GC::Id(), 0);
   EXPECT_TRUE(GC::WinStage());
   EXPECT_FALSE(game().After33Levels);
-  EXPECT_EQ(sounds_->CountOf("VibrateLevelFinish"), 1);
+  EXPECT_EQ(vibrations_->CountOf(SoundSettings{}.longVibration), 1);
   EXPECT_FALSE(RoadsOpen());
   EXPECT_FALSE(InputOpen());
   EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
