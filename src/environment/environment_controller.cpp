@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "analytics/analytics_mediator.h"
+#include "analytics/firebase_connection.h"
 #include "environment/start_panel.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
@@ -64,6 +66,14 @@ void RemapAll(const CloneMap& map, std::vector<Transform*>& transforms) {
 void EnvironmentController::Awake() {
   startPanel_ = gameObject().GetComponent<::unpark::EnvironmentStartPanel>();
   winPanel_ = gameObject().GetComponent<::unpark::EnvironmentWinPanel>();
+}
+
+void EnvironmentController::Start() {
+  const int level = GameController::CurrentLevelId();
+  if (FirebaseConnection::instance) FirebaseConnection::instance->LevelStarted(level);
+  if (AnalyticsMediator::instance) {
+    AnalyticsMediator::instance->LogGA_Event("TQ_Level_Start", static_cast<float>(level));
+  }
 }
 
 void EnvironmentController::RemapReferences(const CloneMap& map) {

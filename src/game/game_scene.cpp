@@ -30,6 +30,11 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/analytics/recording_design_event_client.h"
+#include "platform/analytics/recording_event_analytics_client.h"
+#include "platform/analytics_file/analytics_file_log.h"
+#include "platform/analytics_file/file_design_event_client.h"
+#include "platform/analytics_file/file_event_analytics_client.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
@@ -41,6 +46,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
+#include "platform/threading/main_thread_queue.h"
 #include "platform/ui/event_system.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
@@ -136,13 +142,16 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
       data_dir.empty() ? std::filesystem::path() : DataDirectory::PrefsFile(data_dir));
   PreferenceStore& opened = *store;
   build.scene->owned_prefs_ = std::move(store);
+  build.scene->AddAnalytics(data_dir);
   Start(build, opened);
   return build;
 }
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store) {
   GameSceneBuild build = Assembled(assets_dir);
-  if (build.scene) Start(build, store);
+  if (!build.scene) return build;
+  build.scene->AddAnalytics({});
+  Start(build, store);
   return build;
 }
 
@@ -173,6 +182,8 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
 
 void GameScene::AddServices() {
   Scene& scene = *scene_;
+  // First, so SDK answers reach the game before anything else of a frame.
+  MainThreadQueue::AddTo(scene);
   scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
   LevelPoolHandler::AddPoolManager(scene);
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
@@ -181,6 +192,20 @@ void GameScene::AddServices() {
   // Headless there is no sound output or motor: they keep what the game asks of them.
   RecordingSoundPlayer::AddTo(scene);
   RecordingVibrationService::AddTo(scene);
+}
+
+// Events go to the analytics log of the data directory; a run that keeps no data keeps
+// them in memory.
+void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
+  Scene& scene = *scene_;
+  if (data_dir.empty()) {
+    RecordingEventAnalyticsClient::AddTo(scene);
+    RecordingDesignEventClient::AddTo(scene);
+    return;
+  }
+  auto log = std::make_shared<AnalyticsFileLog>(data_dir);
+  scene.AddService<EventAnalyticsClient>(std::make_unique<FileEventAnalyticsClient>(log));
+  scene.AddService<DesignEventClient>(std::make_unique<FileDesignEventClient>(log));
 }
 
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,

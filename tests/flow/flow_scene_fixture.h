@@ -34,6 +34,8 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/analytics/recording_design_event_client.h"
+#include "platform/analytics/recording_event_analytics_client.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
@@ -104,6 +106,8 @@ class FlowTest : public ::testing::Test {
     GameSettingsPrefs::AddTo(s, *store_);
     sounds_ = &RecordingSoundPlayer::AddTo(s);
     vibrations_ = &RecordingVibrationService::AddTo(s);
+    events_ = &RecordingEventAnalyticsClient::AddTo(s);
+    designEvents_ = &RecordingDesignEventClient::AddTo(s);
     LevelPoolHandler::AddPoolManager(s);
     TemplateLibrary& library = s.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
     std::vector<AssetProblem> errors;
@@ -185,6 +189,8 @@ class FlowTest : public ::testing::Test {
   UIController* hud_ = nullptr;
   RecordingSoundPlayer* sounds_ = nullptr;
   RecordingVibrationService* vibrations_ = nullptr;
+  RecordingEventAnalyticsClient* events_ = nullptr;
+  RecordingDesignEventClient* designEvents_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;
   AnalyticsMediator* mediator_ = nullptr;

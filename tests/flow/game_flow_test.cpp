@@ -71,14 +71,19 @@ TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
 
 TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNextReward) {
   PlayLevel(4);
+  const std::size_t eventsBefore = events_->Events().size();
+  const std::size_t designEventsBefore = designEvents_->Events().size();
   LogCapture log;
   WinLevel();
   EXPECT_EQ(LinesAmong(log, {"Level Clear4", "FINISH", "Cash105", "Cash_000105"}),
             (std::vector<std::string>{"Level Clear4", "FINISH", "Cash105", "Cash_000105"}));
-  EXPECT_EQ(firebase_->Events(),
-            (std::vector<FirebaseConnection::Event>{{"TQ_LevelCleared_V1", 4}}));
-  EXPECT_EQ(mediator_->Events(),
-            (std::vector<AnalyticsMediator::DesignEvent>{{"TQ_Level_Complete", 4.0f}}));
+  const std::vector<RecordingEventAnalyticsClient::Event> events = events_->Events();
+  EXPECT_EQ(std::vector(events.begin() + eventsBefore, events.end()),
+            (std::vector<RecordingEventAnalyticsClient::Event>{
+                {"TQ_LevelCleared_V1", {{"TQ_Current_Level", "4"}}}}));
+  EXPECT_EQ(std::vector(designEvents_->Events().begin() + designEventsBefore,
+                        designEvents_->Events().end()),
+            (std::vector<RecordingDesignEventClient::Event>{{"TQ_Level_Complete", 4.0f}}));
   EXPECT_EQ(ads_->InterstitialRoutineCount(), 1);
   EXPECT_EQ(GC::CurrentLevelId(), 5);
   EXPECT_EQ(GC::ActualLevelId(), 5);
@@ -427,7 +432,9 @@ TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
   EXPECT_TRUE(InputOpen());
   EXPECT_EQ(GC::Id(), 0);
-  EXPECT_TRUE(firebase_->Events().empty()) << "a skip is no win";
+  for (const auto& event : events_->Events()) {
+    EXPECT_NE(event.name, "TQ_LevelCleared_V1") << "a skip is no win";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
