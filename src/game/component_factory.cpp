@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/mediation_manager.h"
+#include "ads/mediation_network_manager.h"
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
@@ -108,6 +109,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<MediationManager>("MediationManager"),
+      KindOf<MediationNetworkManager>("MediationNetworkManager"),
       KindOf<FirebaseConnection>("FirebaseConnection"),
       KindOf<AnalyticsMediator>("AnalyticsMediator"),
       KindOf<GameAudioController>("GameAudioController"),

@@ -30,6 +30,7 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/adsim/simulated_ad_network.h"
 #include "platform/analytics/recording_design_event_client.h"
 #include "platform/analytics/recording_event_analytics_client.h"
 #include "platform/analytics_file/analytics_file_log.h"
@@ -208,6 +209,20 @@ void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
   scene.AddService<DesignEventClient>(std::make_unique<FileDesignEventClient>(log));
 }
 
+// The simulated ad network stands in for the ad SDK; the game finds its unit ids beside it.
+void GameScene::AddAdNetwork(const std::filesystem::path& assets_dir,
+                             std::vector<AssetProblem>& errors) {
+  std::vector<std::string> problems;
+  AdNetworkSettings settings = AdNetworkSettings::Read(assets_dir, problems);
+  for (std::string& problem : problems) {
+    const std::size_t colon = problem.find(": ");
+    errors.push_back(
+        {AdNetworkSettings::kFile, problem.substr(0, colon), problem.substr(colon + 2)});
+  }
+  scene_->AddService<AdUnitIds>(std::make_unique<AdUnitIds>(settings.unitIds));
+  scene_->AddService<AdsSdk>(std::make_unique<SimulatedAdNetwork>(std::move(settings)));
+}
+
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
                              std::vector<AssetProblem>& errors) {
   TemplateBuilder builder(*scene_);
@@ -217,6 +232,7 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
   builder.BuildSceneFile(assets_dir, context, errors);
   SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
+  AddAdNetwork(assets_dir, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }
 
@@ -290,10 +306,11 @@ void GameScene::PointerUp(Vec2 screen) {
 
 void GameScene::AppBackground() {
   prefs_->Flush();
+  if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Background);
 }
 
 void GameScene::AppForeground() {
-  // Nothing to resume: app-open adverts come with the ads SDK.
+  if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Foreground);
 }
 
 // ---- Reading the game ----

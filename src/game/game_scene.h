@@ -100,6 +100,7 @@ class GameScene final : public ScriptHost {
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();
   void AddAnalytics(const std::filesystem::path& data_dir);
+  void AddAdNetwork(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();

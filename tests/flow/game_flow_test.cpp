@@ -84,7 +84,7 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_EQ(std::vector(designEvents_->Events().begin() + designEventsBefore,
                         designEvents_->Events().end()),
             (std::vector<RecordingDesignEventClient::Event>{{"TQ_Level_Complete", 4.0f}}));
-  EXPECT_EQ(ads_->InterstitialRoutineCount(), 1);
+  EXPECT_EQ(log.Count("Interstitial ad is not ready yet."), 0) << "not before 3 s";
   EXPECT_EQ(GC::CurrentLevelId(), 5);
   EXPECT_EQ(GC::ActualLevelId(), 5);
   EXPECT_EQ(GC::Id(), 0);
@@ -99,7 +99,8 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_FALSE(hud_->IsReplayButtonShown());
   scene_->RunSeconds(3.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
-  EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
+  EXPECT_EQ(log.Count("Interstitial ad is not ready yet.", LogLevel::kError), 1)
+      << "3 s after the win, with no ads SDK";
 }
 
 struct RewardCase {
