@@ -408,6 +408,8 @@ std::string GameScene::StateJson() const {
                    {"winStage", GameController::WinStage()},
                    {"startStage", GameController::StartStage()},
                    {"inputEnabled", UITouchHandler::Enabled()},
+                   {"adShowing", MediationManager::instance &&
+                                     MediationManager::instance->IsFullScreenAdShowing()},
                    {"levelSize", {size.x, size.y}},
                    {"cars", cars}};
   return state.dump();

@@ -16,7 +16,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene.h"
 #include "platform/threading/main_thread_queue.h"
-#include "platform/time/monotonic_clock.h"
+#include "platform/time/manual_clock.h"
 
 namespace unpark {
 namespace {

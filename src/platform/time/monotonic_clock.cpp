@@ -1,6 +1,7 @@
 #include "platform/time/monotonic_clock.h"
 
 #include "platform/scene/scene.h"
+#include "platform/time/steady_clock.h"
 
 namespace unpark {
 

@@ -21,20 +21,4 @@ class MonotonicClock {
   static const MonotonicClock& Of(const Scene& scene);
 };
 
-// The system's steady clock.
-class SteadyClock final : public MonotonicClock {
- public:
-  Duration Now() const override { return std::chrono::steady_clock::now().time_since_epoch(); }
-};
-
-// A clock that stands still until moved.
-class ManualClock final : public MonotonicClock {
- public:
-  Duration Now() const override { return now_; }
-  void Advance(Duration by) { now_ += by; }
-
- private:
-  Duration now_{};
-};
-
 }  // namespace unpark
