@@ -288,18 +288,26 @@ std::vector<std::string> GameScene::ButtonNames() const {
   return events_->ButtonNames();
 }
 
+namespace {
+// A full-screen advert covers the game: what a finger does goes to the advert.
+bool AdCoversTheGame() {
+  return MediationManager::instance && MediationManager::instance->IsFullScreenAdShowing();
+}
+}  // namespace
+
 bool GameScene::PressButton(std::string_view name) {
-  return events_->Press(name);
+  return !AdCoversTheGame() && events_->Press(name);
 }
 
 void GameScene::PointerDown(Vec2 screen) {
-  events_->QueuePointerDown(screen);
+  if (!AdCoversTheGame()) events_->QueuePointerDown(screen);
 }
 
 void GameScene::PointerDrag(Vec2 screen) {
-  events_->QueueDrag(screen);
+  if (!AdCoversTheGame()) events_->QueueDrag(screen);
 }
 
+// A finger lifted under the advert still ends the press it began before.
 void GameScene::PointerUp(Vec2 screen) {
   events_->QueuePointerUp(screen);
 }
@@ -408,8 +416,7 @@ std::string GameScene::StateJson() const {
                    {"winStage", GameController::WinStage()},
                    {"startStage", GameController::StartStage()},
                    {"inputEnabled", UITouchHandler::Enabled()},
-                   {"adShowing", MediationManager::instance &&
-                                     MediationManager::instance->IsFullScreenAdShowing()},
+                   {"adShowing", AdCoversTheGame()},
                    {"levelSize", {size.x, size.y}},
                    {"cars", cars}};
   return state.dump();

@@ -32,6 +32,11 @@ bool HeadlessDemo::Press(std::string_view name) {
   return host_.PressButton(name);
 }
 
+bool HeadlessDemo::AdvertShowing() const {
+  const auto state = nlohmann::json::parse(host_.StateJson(), nullptr, false);
+  return state.is_object() && state.value("adShowing", false);
+}
+
 bool HeadlessDemo::GoToNextLevel() {
   if (Press("next") && runner_.WaitForPlayableLevel(waits_.nextLevel)) return true;
   if (runner_.Interrupted()) return false;
@@ -64,6 +69,10 @@ void HeadlessDemo::PlayLevel(HeadlessDemoResult& result) {
   }
   ++result.levelsWon;
   runner_.RunSeconds(waits_.reward);
+  // The interstitial after a win holds the game until it closes.
+  const int frames = ScriptRunner::FramesFor(waits_.advert);
+  for (int frame = 0; frame < frames && AdvertShowing() && !runner_.Interrupted(); ++frame)
+    runner_.RunFrames(1);
   PrintLevel(level, won);
 }
 

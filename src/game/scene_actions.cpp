@@ -53,13 +53,12 @@ Action Replay(OwnerRef) {
   return [] { GameController::ReplayLevel(); };
 }
 
-// The rewarded advert's grant raises the skip flag first; without an ads SDK the button
-// grants it at once.
+// The skip is a reward: it comes when the rewarded advert has been watched to the end.
 Action Skip(OwnerRef) {
   return [] {
-    if (!MediationManager::instance || !GameController::instance) return;
-    MediationManager::instance->isSkip_Level = true;
-    GameController::instance->Skip_Finish();
+    if (MediationManager::instance) {
+      MediationManager::instance->RequestReward(MediationManager::RewardFlag::Skip_Level);
+    }
   };
 }
 

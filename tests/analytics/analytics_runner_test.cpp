@@ -1,14 +1,10 @@
 // The analytics a headless run of the game writes to its data directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +13,7 @@
 #include "platform/analytics_file/analytics_file_log.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/sqlite/sqlite_preference_store.h"
+#include "support/game_process.h"
 
 namespace unpark {
 namespace {
@@ -26,29 +23,11 @@ using Json = nlohmann::json;
 
 class AnalyticsRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("unpark_analytics_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the game on `script`; its exit status.
-  int Run(const std::string& script) {
-    const fs::path file = dir_ / "script.txt";
-    std::ofstream(file, std::ios::trunc) << script;
-    const std::string command = "ALSOFT_DRIVERS=null '" + std::string(UNPARK_BINARY) +
-                                "' --headless --data-dir '" + (dir_ / "data").string() +
-                                "' --script '" + file.string() + "' > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Run(const std::string& script) { return game_.Run(script); }
 
   // The saved level a launch starts at.
   void SaveLevel(int level) {
-    SqlitePreferenceStore store(DataDirectory::PrefsFile(dir_ / "data"));
+    SqlitePreferenceStore store(DataDirectory::PrefsFile(game_.data()));
     store.SetString("settings_current_level_id", std::to_string(level));
     store.SetString("settings_actual_level_id", std::to_string(level));
     store.Flush();
@@ -57,7 +36,7 @@ class AnalyticsRunnerTest : public ::testing::Test {
   // Every line of the analytics log, without its time.
   std::vector<Json> Lines() {
     std::vector<Json> lines;
-    std::ifstream in(dir_ / "data" / AnalyticsFileLog::kFileName);
+    std::ifstream in(game_.data() / AnalyticsFileLog::kFileName);
     for (std::string line; std::getline(in, line);) {
       Json parsed = Json::parse(line);
       EXPECT_TRUE(parsed.contains("time")) << line;
@@ -77,7 +56,7 @@ class AnalyticsRunnerTest : public ::testing::Test {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
   }
 
-  fs::path dir_;
+  test_support::GameProcess game_;
 };
 
 TEST_F(AnalyticsRunnerTest, TheFirstLaunchSaysSoAndTheSecondDoesNot) {
@@ -106,7 +85,7 @@ TEST_F(AnalyticsRunnerTest, WinningLevelFourReportsFourThoughTheSavedLevelMovesO
 
 TEST_F(AnalyticsRunnerTest, WithCollectionOffNothingIsWritten) {
   {
-    SqlitePreferenceStore store(DataDirectory::PrefsFile(dir_ / "data"));
+    SqlitePreferenceStore store(DataDirectory::PrefsFile(game_.data()));
     store.SetInt("analytics_collection", 0);
     store.Flush();
   }
