@@ -39,7 +39,7 @@ function(unpark_layer name)
 endfunction()
 
 # The folders of src/platform that are backends; every other folder there is a contract.
-set(UNPARK_BACKENDS bullet sqlite memory gl sdl)
+set(UNPARK_BACKENDS bullet sqlite memory gl sdl openal analytics_file adsim sdl_haptic)
 
 function(unpark_platform_contract_dirs out)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/src/platform"

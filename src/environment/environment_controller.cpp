@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "analytics/analytics_mediator.h"
+#include "analytics/firebase_connection.h"
 #include "environment/start_panel.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"

@@ -74,6 +74,7 @@ class EnvironmentController final : public ComponentOf<EnvironmentController> {
   ::unpark::EnvironmentWinPanel* EnvironmentWinPanel() const { return winPanel_; }
 
   void Awake() override;
+  // Reports the level start of this launch, with the saved level.
   void RemapReferences(const CloneMap& map) override;
 
   // Places every piece for `level` at once. With `clear` the level waits behind the start

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/mediation_manager.h"
+#include "ads/mediation_network_manager.h"
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
@@ -132,6 +133,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<BonusLevelEntry>("BonusLevelEntry"),
       KindOf<PanelTarget>("PanelTarget"),
       KindOf<MediationManager>("MediationManager"),
+      KindOf<MediationNetworkManager>("MediationNetworkManager"),
       KindOf<FirebaseConnection>("FirebaseConnection"),
       KindOf<AnalyticsMediator>("AnalyticsMediator"),
       KindOf<GameAudioController>("GameAudioController"),

@@ -11,6 +11,7 @@
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
+#include "audio/sound_settings_reader.h"
 #include "core/grid.h"
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
@@ -29,7 +30,14 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/adsim/simulated_ad_network.h"
+#include "platform/analytics/recording_design_event_client.h"
+#include "platform/analytics/recording_event_analytics_client.h"
+#include "platform/analytics_file/analytics_file_log.h"
+#include "platform/analytics_file/file_design_event_client.h"
+#include "platform/analytics_file/file_event_analytics_client.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/prefs/data_directory.h"
@@ -39,6 +47,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
+#include "platform/threading/main_thread_queue.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
@@ -137,13 +146,16 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
       data_dir.empty() ? std::filesystem::path() : DataDirectory::PrefsFile(data_dir));
   PreferenceStore& opened = *store;
   build.scene->owned_prefs_ = std::move(store);
+  build.scene->AddAnalytics(data_dir);
   Start(build, opened);
   return build;
 }
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store) {
   GameSceneBuild build = Assembled(assets_dir);
-  if (build.scene) Start(build, store);
+  if (!build.scene) return build;
+  build.scene->AddAnalytics({});
+  Start(build, store);
   return build;
 }
 
@@ -174,14 +186,45 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
 
 void GameScene::AddServices() {
   Scene& scene = *scene_;
+  // First, so SDK answers reach the game before anything else of a frame.
+  MainThreadQueue::AddTo(scene);
   scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
   LevelPoolHandler::AddPoolManager(scene);
   scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
   events_ = &scene.AddService<EventSystem>(std::make_unique<EventSystem>());
   Screen::AddTo(scene);
   scene.AddService<RenderSettings>(std::make_unique<RenderSettings>());
-  // No sound output yet: the player keeps what the game asks of it.
+  // Headless there is no sound output or motor: they keep what the game asks of them.
   RecordingSoundPlayer::AddTo(scene);
+  RecordingVibrationService::AddTo(scene);
+}
+
+// Events go to the analytics log of the data directory; a run that keeps no data keeps
+// them in memory.
+void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
+  Scene& scene = *scene_;
+  if (data_dir.empty()) {
+    RecordingEventAnalyticsClient::AddTo(scene);
+    RecordingDesignEventClient::AddTo(scene);
+    return;
+  }
+  auto log = std::make_shared<AnalyticsFileLog>(data_dir);
+  scene.AddService<EventAnalyticsClient>(std::make_unique<FileEventAnalyticsClient>(log));
+  scene.AddService<DesignEventClient>(std::make_unique<FileDesignEventClient>(log));
+}
+
+// The simulated ad network stands in for the ad SDK; the game finds its unit ids beside it.
+void GameScene::AddAdNetwork(const std::filesystem::path& assets_dir,
+                             std::vector<AssetProblem>& errors) {
+  std::vector<std::string> problems;
+  AdNetworkSettings settings = AdNetworkSettings::Read(assets_dir, problems);
+  for (std::string& problem : problems) {
+    const std::size_t colon = problem.find(": ");
+    errors.push_back(
+        {AdNetworkSettings::kFile, problem.substr(0, colon), problem.substr(colon + 2)});
+  }
+  scene_->AddService<AdUnitIds>(std::make_unique<AdUnitIds>(settings.unitIds));
+  scene_->AddService<AdsSdk>(std::make_unique<SimulatedAdNetwork>(std::move(settings)));
 }
 
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
@@ -192,6 +235,8 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   TemplateBuilder::CheckKindTemplates(assets_->levelDatabase, library, errors);
   ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
   builder.BuildSceneFile(assets_dir, context, errors);
+  SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
+  AddAdNetwork(assets_dir, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }
 
@@ -252,28 +297,37 @@ std::vector<std::string> GameScene::ButtonNames() const {
   return events_->ButtonNames();
 }
 
+namespace {
+// A full-screen advert covers the game: what a finger does goes to the advert.
+bool AdCoversTheGame() {
+  return MediationManager::instance && MediationManager::instance->IsFullScreenAdShowing();
+}
+}  // namespace
+
 bool GameScene::PressButton(std::string_view name) {
-  return events_->Press(name);
+  return !AdCoversTheGame() && events_->Press(name);
 }
 
 void GameScene::PointerDown(Vec2 screen) {
-  events_->QueuePointerDown(screen);
+  if (!AdCoversTheGame()) events_->QueuePointerDown(screen);
 }
 
 void GameScene::PointerDrag(Vec2 screen) {
-  events_->QueueDrag(screen);
+  if (!AdCoversTheGame()) events_->QueueDrag(screen);
 }
 
+// A finger lifted under the advert still ends the press it began before.
 void GameScene::PointerUp(Vec2 screen) {
   events_->QueuePointerUp(screen);
 }
 
 void GameScene::AppBackground() {
   prefs_->Flush();
+  if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Background);
 }
 
 void GameScene::AppForeground() {
-  // Nothing to resume: app-open adverts come with the ads SDK.
+  if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Foreground);
 }
 
 // ---- Reading the game ----
@@ -403,6 +457,7 @@ std::string GameScene::StateJson() const {
                    {"winStage", GameController::WinStage()},
                    {"startStage", GameController::StartStage()},
                    {"inputEnabled", UITouchHandler::Enabled()},
+                   {"adShowing", AdCoversTheGame()},
                    {"levelSize", {size.x, size.y}},
                    {"levelLabel", label},
                    {"panels", panels},

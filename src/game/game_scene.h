@@ -99,6 +99,8 @@ class GameScene final : public ScriptHost {
   // Binds `store` and runs the scene start; drops the scene if the start fails.
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();
+  void AddAnalytics(const std::filesystem::path& data_dir);
+  void AddAdNetwork(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();

@@ -32,8 +32,20 @@ bool HeadlessDemo::Press(std::string_view name) {
   return host_.PressButton(name);
 }
 
+bool HeadlessDemo::AdvertShowing() const {
+  const auto state = nlohmann::json::parse(host_.StateJson(), nullptr, false);
+  return state.is_object() && state.value("adShowing", false);
+}
+
 bool HeadlessDemo::GoToNextLevel() {
-  if (Press("next") && runner_.WaitForPlayableLevel(waits_.nextLevel)) return true;
+  // The win panel's buttons come once its coins are counted in.
+  const int frames = ScriptRunner::FramesFor(waits_.nextLevel);
+  bool pressed = false;
+  for (int frame = 0; frame < frames && !runner_.Interrupted(); ++frame) {
+    if ((pressed = Press("next"))) break;
+    runner_.RunFrames(1);
+  }
+  if (pressed && runner_.WaitForPlayableLevel(waits_.nextLevel)) return true;
   if (runner_.Interrupted()) return false;
   // A bonus stage waits for its menu and the end of the sequence for the main menu; play
   // starts the saved level from either, from the main menu's own button while it is open.
@@ -63,7 +75,14 @@ void HeadlessDemo::PlayLevel(HeadlessDemoResult& result) {
     return;
   }
   ++result.levelsWon;
+  const std::optional<int> coins = StateNumber(host_.StateJson(), "coins");
   runner_.RunSeconds(waits_.reward);
+  // The interstitial after a win holds the game, and the reward's credit, until it closes.
+  const int frames = ScriptRunner::FramesFor(waits_.advert);
+  for (int frame = 0; frame < frames && !runner_.Interrupted(); ++frame) {
+    if (!AdvertShowing() && StateNumber(host_.StateJson(), "coins") != coins) break;
+    runner_.RunFrames(1);
+  }
   PrintLevel(level, won);
 }
 

@@ -30,6 +30,7 @@ class HeadlessDemo {
     float startScreen = 10.0f;  // for the start screen to open input
     float reward = 3.5f;        // after a win: the reward is credited 3.2 s after it
     float nextLevel = 8.0f;     // for the next level to become playable
+    float advert = 30.0f;       // for an advert after a win to close
   };
 
   HeadlessDemo(ScriptHost& host, ScriptRunner& runner, std::ostream& out);
@@ -38,6 +39,7 @@ class HeadlessDemo {
 
  private:
   bool Press(std::string_view name);
+  bool AdvertShowing() const;
   bool PressPlayOnStartScreen();
   // Wins the level in play and collects its reward, counting the win or the error.
   void PlayLevel(HeadlessDemoResult& result);

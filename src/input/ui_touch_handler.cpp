@@ -1,6 +1,7 @@
 #include "input/ui_touch_handler.h"
 
 #include <limits>
+#include <memory>
 
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
@@ -92,7 +93,7 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
   isMouseDown_ = true;
   dragData_.Movable = car;
   dragData_.PressPosition = eventData.position;
-  SpendBonusTry();
+  SpendBonusTry(*car);
 }
 
 void UITouchHandler::OnDrag(const PointerEventData& eventData) {
@@ -147,7 +148,7 @@ bool UITouchHandler::PressWorldSpaceButton(Vec2 screen) {
 
 // ---- Bonus-stage moves ----
 
-void UITouchHandler::SpendBonusTry() {
+void UITouchHandler::SpendBonusTry(MovableController& car) {
   const int level = GameController::CurrentLevelId();
   NumberOfTries* tries = NumberOfTries::Instance;
   if (!GameController::IsBonusStage(level) || tries == nullptr) return;
@@ -157,6 +158,18 @@ void UITouchHandler::SpendBonusTry() {
   if (tries->TriesForThisLevel != 0) return;
   LevelEndScreens* screens = LevelEndScreens::Of(LevelController::Environment());
   if (screens && screens->More_MovesPanel) screens->More_MovesPanel->SetActive(true);
+  StartRoutine(ReportBonusFailure(&car, level));
+}
+
+Routine UITouchHandler::ReportBonusFailure(MovableController* car, int level) {
+  const std::weak_ptr<void> alive = car->gameObject().lifetime();
+  const auto settled = [&] {
+    if (isMouseDown_) return false;
+    if (alive.expired() || !car->gameObject().activeInHierarchy()) return true;
+    return !car->isMoving() && !car->isCollisionMovement() && !car->IsFinishing();
+  };
+  co_await wait_until([&] { return GameController::WinStage() || settled(); });
+  if (GameController::WinStage()) co_return;
   if (FirebaseConnection::instance) FirebaseConnection::instance->LevelFail(level);
   if (AnalyticsMediator::instance) {
     AnalyticsMediator::instance->LogGA_Event("TQ_Level_Start", static_cast<float>(level));

@@ -62,7 +62,10 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   GameObject* RaycastField(Vec2 screen, float length, int layer) const;
   // With the win screen up, a press on one of its 3D buttons; true when it took the press.
   bool PressWorldSpaceButton(Vec2 screen);
-  void SpendBonusTry();
+  void SpendBonusTry(MovableController& car);
+  // The last move of a bonus stage fails it only if that move ends without a win: reported
+  // once the finger is up and the car has stopped, left or been put away.
+  Routine ReportBonusFailure(MovableController* car, int level);
   void ShowTriesText();
   void Move(Vec2 inputDelta);
 

@@ -104,9 +104,10 @@ void GameUIController::ReplayButton() {
 // The rewarded advert's grant raises the skip flag and runs the skip; without an ads SDK
 // the request grants it at once.
 void GameUIController::Skip_Level() {
-  if (!MediationManager::instance || !GameController::instance) return;
-  MediationManager::instance->isSkip_Level = true;
-  GameController::instance->Skip_Finish();
+  // The skip is a reward: it comes when the rewarded advert has been watched to the end.
+  if (MediationManager::instance) {
+    MediationManager::instance->RequestReward(MediationManager::RewardFlag::Skip_Level);
+  }
 }
 
 // ---- Developer jumps ----

@@ -136,7 +136,11 @@ TEST_F(PanelsTest, CoinsCountUpWithARisingPitchAndBringTheButtons) {
   PlayLevel(4);
   WinLevel();
   screens_->winAmountOfCoins = 10;
-  for (int coin = 0; coin < 3; ++coin) screens_->CollectCoin();
+  // Coins arrive apart, as they fly in; the coin sound drops calls closer than its limit.
+  for (int coin = 0; coin < 3; ++coin) {
+    screens_->CollectCoin();
+    scene_->RunSeconds(0.1);
+  }
   EXPECT_EQ(screens_->Level_Reward_Text->text, "+3");
   EXPECT_EQ(win().coinsText->text, "+3");
   EXPECT_FLOAT_EQ(sounds_->Calls().back().pitch, 0.9f);

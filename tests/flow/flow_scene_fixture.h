@@ -34,8 +34,12 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
+#include "platform/analytics/recording_design_event_client.h"
+#include "platform/analytics/recording_event_analytics_client.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
+#include "platform/audio/sound_settings.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/pool/object_pool_manager.h"
@@ -104,6 +108,9 @@ class FlowTest : public ::testing::Test {
     s.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
     GameSettingsPrefs::AddTo(s, *store_);
     sounds_ = &RecordingSoundPlayer::AddTo(s);
+    vibrations_ = &RecordingVibrationService::AddTo(s);
+    events_ = &RecordingEventAnalyticsClient::AddTo(s);
+    designEvents_ = &RecordingDesignEventClient::AddTo(s);
     LevelPoolHandler::AddPoolManager(s);
     TemplateLibrary& library = s.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
     std::vector<AssetProblem> errors;
@@ -186,6 +193,9 @@ class FlowTest : public ::testing::Test {
   UnlockBonusLevels* bonusMenu_ = nullptr;
   TestHud hud_;
   RecordingSoundPlayer* sounds_ = nullptr;
+  RecordingVibrationService* vibrations_ = nullptr;
+  RecordingEventAnalyticsClient* events_ = nullptr;
+  RecordingDesignEventClient* designEvents_ = nullptr;
   MediationManager* ads_ = nullptr;
   FirebaseConnection* firebase_ = nullptr;
   AnalyticsMediator* mediator_ = nullptr;

@@ -77,22 +77,26 @@ TEST_F(GameStartTest, StartUpShowsTheSavedLevelEmptyBehindTheStartScreen) {
 
 TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNextReward) {
   PlayLevel(4);
+  const std::size_t eventsBefore = events_->Events().size();
+  const std::size_t designEventsBefore = designEvents_->Events().size();
   LogCapture log;
   WinLevel();
   EXPECT_EQ(LinesAmong(log, {"Level Clear4", "FINISH", "Cash105", "Cash_000105"}),
             (std::vector<std::string>{"Level Clear4", "FINISH", "Cash105", "Cash_000105"}));
-  // After the scene start's report of the level it opened on.
-  EXPECT_EQ(firebase_->Events(), (std::vector<FirebaseConnection::Event>{
-                                     {"TQ_LevelStart_V1", 0}, {"TQ_LevelCleared_V1", 4}}));
-  EXPECT_EQ(mediator_->Events(), (std::vector<AnalyticsMediator::DesignEvent>{
-                                     {"TQ_Level_Start", 0.0f}, {"TQ_Level_Complete", 4.0f}}));
-  EXPECT_EQ(ads_->InterstitialRoutineCount(), 1);
+  const std::vector<RecordingEventAnalyticsClient::Event> events = events_->Events();
+  EXPECT_EQ(std::vector(events.begin() + eventsBefore, events.end()),
+            (std::vector<RecordingEventAnalyticsClient::Event>{
+                {"TQ_LevelCleared_V1", {{"TQ_Current_Level", "4"}}}}));
+  EXPECT_EQ(std::vector(designEvents_->Events().begin() + designEventsBefore,
+                        designEvents_->Events().end()),
+            (std::vector<RecordingDesignEventClient::Event>{{"TQ_Level_Complete", 4.0f}}));
+  EXPECT_EQ(log.Count("Interstitial ad is not ready yet."), 0) << "not before 3 s";
   EXPECT_EQ(GC::CurrentLevelId(), 5);
   EXPECT_EQ(GC::ActualLevelId(), 5);
   EXPECT_EQ(GC::Id(), 0);
   EXPECT_TRUE(GC::WinStage());
   EXPECT_FALSE(game().After33Levels);
-  EXPECT_EQ(sounds_->CountOf("VibrateLevelFinish"), 1);
+  EXPECT_EQ(vibrations_->CountOf(SoundSettings{}.longVibration), 1);
   EXPECT_FALSE(RoadsOpen());
   EXPECT_FALSE(InputOpen());
   EXPECT_EQ(GC::LastWin(), (LevelResult{4, 4, RewardOf(5)}));
@@ -101,7 +105,8 @@ TEST_F(GameFlowTest, AWinReportsAdvancesAndClosesInOrderThenTheLevelEndPaysTheNe
   EXPECT_FALSE(hud_.ReplayShown());
   scene_->RunSeconds(3.0);
   EXPECT_EQ(LevelObjectsSpawner::ObstaclesCount(), 0) << "bounced out";
-  EXPECT_EQ(ads_->InterstitialCheckCount(), 1) << "3 s after the win";
+  EXPECT_EQ(log.Count("Interstitial ad is not ready yet.", LogLevel::kError), 1)
+      << "3 s after the win, with no ads SDK";
 }
 
 struct RewardCase {
@@ -447,7 +452,9 @@ TEST_P(SkipTest, ASkipNeedsTheRewardFlagAndStartsTheNextLevelAtOnce) {
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
   EXPECT_TRUE(InputOpen());
   EXPECT_EQ(GC::Id(), 0);
-  EXPECT_EQ(firebase_->Events().size(), 1u) << "the scene start's report only: a skip is no win";
+  for (const auto& event : events_->Events()) {
+    EXPECT_NE(event.name, "TQ_LevelCleared_V1") << "a skip is no win";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,

@@ -204,6 +204,9 @@ TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
   EXPECT_EQ(now, saved);
 }
 
+// How long a shipped test advertisement runs, with a frame to spare.
+constexpr double kAdSeconds = 5.1;
+
 // Cars in the scene that are switched on, live or not.
 int ActiveCars(Scene& scene) {
   int active = 0;
@@ -217,7 +220,8 @@ TEST_F(GameSceneTest, EachWinAdvancesOneLevelAndTheNextLevelHasOnlyItsOwnCars) {
   PlayFromStartScreen();
   for (int won = 0; won < 3; ++won) {
     WinLevel();
-    RunSeconds(3.5);
+    // The interstitial 3 s after the win holds the game while it shows.
+    RunSeconds(3.5 + kAdSeconds);
     EXPECT_FALSE(game().PressButton("replay")) << "hidden on the win screen";
     EXPECT_FALSE(game().PressButton("skip")) << "hidden on the win screen";
     EXPECT_EQ(GameController::CurrentLevelId(), won + 1);
@@ -295,8 +299,9 @@ TEST_F(GameSceneTest, SwipedCarsLeaveByTheirOwnRoadsAndTheLastOneWinsTheLevel) {
   EXPECT_TRUE(GameController::WinStage());
   EXPECT_TRUE(game().LevelWonOrIdle());
 
-  // Counted cars drive on out of view to their exit, which frees them for their pools.
-  RunSeconds(3.5);
+  // Counted cars drive on out of view to their exit, which frees them for their pools; the
+  // interstitial 3 s after the win holds the game while it shows.
+  RunSeconds(3.5 + kAdSeconds);
   for (MovableController* car : gone) EXPECT_FALSE(car->gameObject().activeSelf());
 
   // The level-complete panel is up: on to the next level.

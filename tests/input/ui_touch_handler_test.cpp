@@ -21,6 +21,8 @@
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
+#include "platform/analytics/recording_design_event_client.h"
+#include "platform/analytics/recording_event_analytics_client.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
@@ -78,6 +80,8 @@ class TouchFieldTest : public ::testing::Test {
     tries->Show_Tries_Text = &scene().CreateObject("TriesText").AddComponent<Text>();
     tries->TriesForThisLevel = triesAtStart;
     hud = AddTestHud(scene());
+    eventClient = &RecordingEventAnalyticsClient::AddTo(scene());
+    designClient = &RecordingDesignEventClient::AddTo(scene());
     firebase = &scene().CreateObject("Firebase").AddComponent<FirebaseConnection>();
     analytics = &scene().CreateObject("Analytics").AddComponent<AnalyticsMediator>();
 
@@ -132,6 +136,8 @@ class TouchFieldTest : public ::testing::Test {
   NumberOfTries* tries = nullptr;
   TestHud hud;
   FirebaseConnection* firebase = nullptr;
+  RecordingEventAnalyticsClient* eventClient = nullptr;
+  RecordingDesignEventClient* designClient = nullptr;
   AnalyticsMediator* analytics = nullptr;
   EnvironmentController* field = nullptr;
   LevelEndScreens* screens = nullptr;
@@ -303,21 +309,51 @@ TEST_F(BonusStageTest, EveryPressOnACarCostsAMoveAndTheLastOneStillMoves) {
   EXPECT_EQ(tries->TriesForThisLevel, 1);
   EXPECT_EQ(tries->TriesText(), "Tries 1");
 
+  const std::size_t eventsBefore = eventClient->Events().size();
+  const std::size_t designEventsBefore = designClient->Events().size();
+  const auto sentSince = [&] {
+    const std::vector<RecordingEventAnalyticsClient::Event> all = eventClient->Events();
+    return std::vector(all.begin() + eventsBefore, all.end());
+  };
   SwipeCar({{-100.0f, 0.0f}});
   EXPECT_EQ(tries->TriesText(), "Tries 0");
   EXPECT_TRUE(moreMoves.activeSelf());
-  // After the scene start's report of the stage.
-  EXPECT_EQ(firebase->Events(), (std::vector<FirebaseConnection::Event>{
-                                    {"TQ_LevelStart_V1", 10}, {"TQ_LevelFailed_V1", 10}}));
-  EXPECT_EQ(analytics->Events(), (std::vector<AnalyticsMediator::DesignEvent>{
-                                     {"TQ_Level_Start", 10.0f}, {"TQ_Level_Start", 10.0f}}));
   EXPECT_TRUE(car->isMoving());
+  EXPECT_TRUE(sentSince().empty()) << "the last move might still win";
+  events->QueuePointerUp(CarOnScreen());
+  for (int frame = 0; frame < 600 && (car->isMoving() || car->isCollisionMovement()); ++frame) {
+    scene().RunFrames(1);
+  }
+  scene().RunFrames(1);
+  const std::vector<RecordingEventAnalyticsClient::Event> failed{
+      {"TQ_LevelFailed_V1", {{"TQ_Current_Level", "10"}}}};
+  EXPECT_EQ(sentSince(), failed);
+  EXPECT_EQ(std::vector(designClient->Events().begin() + designEventsBefore,
+                        designClient->Events().end()),
+            (std::vector<RecordingDesignEventClient::Event>{{"TQ_Level_Start", 10.0f}}));
 
   events->QueuePointerDown(CarOnScreen());
   scene().RunFrames(1);
   EXPECT_EQ(tries->TriesText(), "Tries -1");
-  EXPECT_EQ(firebase->Events().size(), 2u);
-  EXPECT_EQ(analytics->Events().size(), 2u);
+  EXPECT_EQ(sentSince(), failed);
+  EXPECT_EQ(designClient->Events().size(), designEventsBefore + 1);
+}
+
+TEST_F(BonusStageTest, ALastMoveThatWinsIsNoFailure) {
+  tries->TriesForThisLevel = 1;
+  const std::size_t eventsBefore = eventClient->Events().size();
+  SwipeCar({{-100.0f, 0.0f}});
+  ASSERT_EQ(tries->TriesForThisLevel, 0);
+  ASSERT_TRUE(car->isMoving());
+  events->QueuePointerUp(CarOnScreen());
+  scene().RunFrames(1);
+  // The last car is gone before this move has ended: the level is won.
+  GameController::instance->FinishLevel();
+  scene().RunSeconds(2.0);
+  for (const auto& event : eventClient->Events()) {
+    EXPECT_NE(event.name, "TQ_LevelFailed_V1");
+  }
+  EXPECT_GT(eventClient->Events().size(), eventsBefore) << "the win itself is reported";
 }
 
 TEST_F(TouchFieldTest, PressingPlayStartsTheSavedLevel) {

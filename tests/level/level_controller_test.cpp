@@ -171,6 +171,7 @@ TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
   LevelController::MovableFinished(cars[0]);
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2);
   ObstacleController* cone = LevelObjectsSpawner::GetObstacle(0);
+  scene_->RunSeconds(0.1);  // past the first 0.07 s, in which bounce sounds are dropped
   sounds_->Clear();
 
   GC::ReplayLevel();
@@ -178,8 +179,9 @@ TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
   GC::ReplayLevel();  // ignored while the first runs
   scene_->RunSeconds(3.0);
   EXPECT_FALSE(LevelController::isReplaying());
-  EXPECT_EQ(sounds_->CountOf("PlayBounceHide"), 2);
-  EXPECT_EQ(sounds_->CountOf("PlayBounceSpawn"), 3);
+  // 0.05 s apart, the 0.07 s rate limit lets every other bounce be heard.
+  EXPECT_EQ(sounds_->CountOf("bounce_out"), 1);
+  EXPECT_EQ(sounds_->CountOf("bounce_in"), 2);
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 3) << "the car that left is back";
   ASSERT_EQ(LevelObjectsSpawner::ObstaclesCount(), 1);
   EXPECT_EQ(LevelObjectsSpawner::GetObstacle(0), cone);

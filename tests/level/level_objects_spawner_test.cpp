@@ -33,7 +33,8 @@ constexpr int kNormalLevelNumber = 3;
 
 // What a bounce routine did, in seconds of game time.
 struct BounceRun {
-  std::vector<double> starts;  // when each object's sound played
+  double begin = 0.0;          // when the routine started
+  std::vector<double> starts;  // when each sound that passed the rate limit played
   std::vector<float> pitches;
   double end = -1.0;  // when the routine ended
 };
@@ -67,6 +68,7 @@ class LevelObjectsSpawnerTest : public ::testing::Test {
   // call of `sound`.
   BounceRun Run(Routine routine, const std::string& sound) {
     BounceRun run;
+    run.begin = scene().time().time();
     std::size_t seen = RecordingSoundPlayer::Of(scene())->Calls().size();
     const auto note = [&] {
       const auto& calls = RecordingSoundPlayer::Of(scene())->Calls();
@@ -96,15 +98,34 @@ class LevelObjectsSpawnerTest : public ::testing::Test {
   Level level_;
 };
 
-void ExpectPitches(const std::vector<float>& pitches, int n) {
-  ASSERT_EQ(static_cast<int>(pitches.size()), n);
-  for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(pitches[i], 0.75f + 0.5f * i / n) << "object " << i;
+// The objects of a series `step` apart whose sounds pass the 0.07 s rate limit: one is
+// heard when it starts at least 0.07 s after the last one heard; the others are dropped.
+std::vector<int> HeardObjects(int n, double begin, double step) {
+  std::vector<int> heard;
+  double last = 0.0;  // the limit's timestamps start at 0 and these runs are the first
+  for (int i = 0; i < n; ++i) {
+    const double at = begin + i * step;
+    if (at - last < GameAudioController::kRateLimit - 1e-6) continue;
+    heard.push_back(i);
+    last = at;
+  }
+  return heard;
 }
 
-void ExpectSteps(const BounceRun& run, double step) {
-  for (std::size_t i = 1; i < run.starts.size(); ++i) {
-    EXPECT_NEAR(run.starts[i] - run.starts[i - 1], step, 1e-4) << "object " << i;
+// Every object `step` apart, its pitch rising along the series, as far as it is heard.
+void ExpectSeries(const BounceRun& run, int n, double step) {
+  const std::vector<int> heard = HeardObjects(n, run.begin, step);
+  ASSERT_EQ(run.starts.size(), heard.size());
+  for (std::size_t j = 0; j < heard.size(); ++j) {
+    const int i = heard[j];
+    EXPECT_FLOAT_EQ(run.pitches[j], 0.75f + 0.5f * i / n) << "object " << i;
+    EXPECT_NEAR(run.starts[j] - run.begin, i * step, 1e-4) << "object " << i;
   }
+}
+
+// When the last object of the series started.
+double LastStart(const BounceRun& run, int n, double step) {
+  return run.begin + (n - 1) * step;
 }
 
 struct TimingCase {
@@ -122,17 +143,15 @@ class BounceTimingTest : public LevelObjectsSpawnerTest,
 TEST_P(BounceTimingTest, CarsBounceInOneStepApartAndEndAfterTheFinalWait) {
   const auto [cars, step] = GetParam();
   UseLevel(cars, 0);
-  const BounceRun in = Run(Spawner::SpawnBounceCars(), "PlayBounceSpawn");
-  ExpectPitches(in.pitches, cars);
-  ExpectSteps(in, step);
-  EXPECT_NEAR(in.end - in.starts.back(), (cars + 1) * step + 0.5, 1e-4);
+  const BounceRun in = Run(Spawner::SpawnBounceCars(), "bounce_in");
+  ExpectSeries(in, cars, step);
+  EXPECT_NEAR(in.end - LastStart(in, cars, step), (cars + 1) * step + 0.5, 1e-4);
   scene().RunSeconds(1.0);
   for (MovableController* car : LiveCars()) EXPECT_EQ(car->transform().localScale(), axis::kOne);
 
-  const BounceRun out = Run(Spawner::HideBounceCars(), "PlayBounceHide");
-  ExpectPitches(out.pitches, cars);
-  ExpectSteps(out, step);
-  EXPECT_NEAR(out.end - out.starts.back(), (cars + 1) * step + 0.5, 1e-4);
+  const BounceRun out = Run(Spawner::HideBounceCars(), "bounce_out");
+  ExpectSeries(out, cars, step);
+  EXPECT_NEAR(out.end - LastStart(out, cars, step), (cars + 1) * step + 0.5, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByCarCount, BounceTimingTest,
@@ -157,18 +176,17 @@ TEST_F(LevelObjectsSpawnerTest, CarsStartAtSizeZeroAndGrowOneAfterAnother) {
 
 TEST_F(LevelObjectsSpawnerTest, ObstaclesBounceInWithoutAFinalWaitAndHideBackIntoTheirPools) {
   UseLevel(2, 3);
-  const BounceRun in = Run(Spawner::SpawnBounceObstacles(), "PlayBounceSpawn");
-  ExpectPitches(in.pitches, 3);
-  ExpectSteps(in, 0.05);
-  EXPECT_NEAR(in.end - in.starts.back(), 0.05, 1e-4);
+  const BounceRun in = Run(Spawner::SpawnBounceObstacles(), "bounce_in");
+  ExpectSeries(in, 3, 0.05);
+  EXPECT_NEAR(in.end - LastStart(in, 3, 0.05), 0.05, 1e-4);
   scene().RunSeconds(1.0);
   std::vector<ObstacleController*> obstacles;
   for (int i = 0; i < Spawner::ObstaclesCount(); ++i) obstacles.push_back(Spawner::GetObstacle(i));
   for (ObstacleController* cone : obstacles) EXPECT_EQ(cone->transform().localScale(), axis::kOne);
 
-  const BounceRun out = Run(Spawner::HideBounceObstacles(), "PlayBounceHide");
-  ExpectPitches(out.pitches, 3);
-  EXPECT_NEAR(out.end - out.starts.back(), 4 * 0.05 + 0.5, 1e-4);
+  const BounceRun out = Run(Spawner::HideBounceObstacles(), "bounce_out");
+  ExpectSeries(out, 3, 0.05);
+  EXPECT_NEAR(out.end - LastStart(out, 3, 0.05), 4 * 0.05 + 0.5, 1e-4);
   EXPECT_EQ(Spawner::ObstaclesCount(), 0);
   for (ObstacleController* cone : obstacles) {
     EXPECT_FALSE(cone->gameObject().activeSelf());
@@ -182,11 +200,11 @@ TEST_F(LevelObjectsSpawnerTest, ALevelWithoutObstaclesBouncesInAtOnceAndOutAfter
   const double start = scene().time().time();
   const RoutineHandle in = LevelController::instance->StartRoutine(Spawner::SpawnBounceObstacles());
   EXPECT_FALSE(scene().routines().IsRunning(in)) << "ends before its first wait";
-  const BounceRun out = Run(Spawner::HideBounceObstacles(), "PlayBounceHide");
+  const BounceRun out = Run(Spawner::HideBounceObstacles(), "bounce_out");
   EXPECT_TRUE(out.starts.empty());
   EXPECT_NEAR(out.end - start, 0.5, 1e-4);
-  const BounceRun cars = Run(Spawner::SpawnBounceCars(), "PlayBounceSpawn");
-  ExpectPitches(cars.pitches, 3);
+  const BounceRun cars = Run(Spawner::SpawnBounceCars(), "bounce_in");
+  ExpectSeries(cars, 3, Spawner::StepWait(3));
 }
 
 TEST_F(LevelObjectsSpawnerTest, HiddenCarsAreInactiveAtFullSizeAndStayOutOfTheList) {
@@ -195,7 +213,7 @@ TEST_F(LevelObjectsSpawnerTest, HiddenCarsAreInactiveAtFullSizeAndStayOutOfTheLi
   const std::vector<MovableController*> cars = LiveCars();
   cars[2]->TryMove({0.0f, 100.0f});  // down the empty lot: a second of driving
   ASSERT_TRUE(cars[2]->isMoving());
-  Run(Spawner::HideBounceCars(), "PlayBounceHide");
+  Run(Spawner::HideBounceCars(), "bounce_out");
   EXPECT_TRUE(Spawner::IsMovablesEmpty());
   for (MovableController* car : cars) {
     EXPECT_FALSE(car->gameObject().activeSelf());

@@ -9,6 +9,7 @@
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -38,6 +39,7 @@ HeadlessSceneBuild HeadlessScene::Build(const std::filesystem::path& assets_dir)
     scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
     LevelPoolHandler::AddPoolManager(scene);
     RecordingSoundPlayer::AddTo(scene);
+    RecordingVibrationService::AddTo(scene);
     TemplateLibrary& library =
         scene.AddService<TemplateLibrary>(std::make_unique<TemplateLibrary>());
     TemplateBuilder(scene).BuildDirectory(assets_dir, library, build.errors);

@@ -61,7 +61,7 @@ struct SwipeCase {
   float swipeAfter;     // seconds after the level appears
   Vec2 swipe;
   Vec3 restsAt;
-  const char* sound;  // the hit sound
+  const char* sound;  // the hit sound or the horn that follows it
 };
 
 void PrintTo(const SwipeCase& c, std::ostream* os) {
@@ -117,23 +117,13 @@ TEST_P(SwipeTest, TheCarIsBlockedBouncesAndEndsOnTheGrid) {
 INSTANTIATE_TEST_SUITE_P(
     Blockers, SwipeTest,
     ::testing::Values(
-        SwipeCase{"LeftBorder", "", 0.1f, kSwipeLeft, {1.0f, 0.0f, 2.5f}, "PlayHornShortAudio"},
-        SwipeCase{"RightBorder", "", 0.1f, kSwipeRight, {4.0f, 0.0f, 2.5f}, "PlayHornShortAudio"},
+        SwipeCase{"LeftBorder", "", 0.1f, kSwipeLeft, {1.0f, 0.0f, 2.5f}, "horn_short"},
+        SwipeCase{"RightBorder", "", 0.1f, kSwipeRight, {4.0f, 0.0f, 2.5f}, "horn_short"},
+        SwipeCase{"ParkedCar", "car_2", 0.1f, kSwipeRight, {3.0f, 0.0f, 2.5f}, "horn_short"},
+        SwipeCase{"Cone", "cone", 0.1f, kSwipeRight, {3.0f, 0.0f, 2.5f}, "hit"},
+        SwipeCase{"BarrierUp", "moving_barrier", 0.1f, kSwipeRight, {3.0f, 0.0f, 2.5f}, "hit"},
         SwipeCase{
-            "ParkedCar", "car_2", 0.1f, kSwipeRight, {3.0f, 0.0f, 2.5f}, "PlayHornShortAudio"},
-        SwipeCase{"Cone", "cone", 0.1f, kSwipeRight, {3.0f, 0.0f, 2.5f}, "PlayObstacleHitAudio"},
-        SwipeCase{"BarrierUp",
-                  "moving_barrier",
-                  0.1f,
-                  kSwipeRight,
-                  {3.0f, 0.0f, 2.5f},
-                  "PlayObstacleHitAudio"},
-        SwipeCase{"BarrierDown",
-                  "moving_barrier",
-                  1.7f,
-                  kSwipeRight,
-                  {4.0f, 0.0f, 2.5f},
-                  "PlayHornShortAudio"}),
+            "BarrierDown", "moving_barrier", 1.7f, kSwipeRight, {4.0f, 0.0f, 2.5f}, "horn_short"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -62,6 +62,13 @@ class BonusMenuTest : public ::testing::Test {
     }
     return false;
   }
+  // The reward comes 3.2 s after a win, and the interstitial shown at 3 s holds the game.
+  void WaitForTheReward() {
+    runner_->RunSeconds(3.3);
+    for (int frame = 0; frame < 60 * 30 && State().value("adShowing", false); ++frame)
+      runner_->RunFrames(1);
+    runner_->RunSeconds(0.3);
+  }
   // A press on the first car and a release on the spot: no swipe, but a move spent.
   void PressACar() {
     const std::optional<Vec2> at = game().CarScreenPoint(0);
@@ -83,7 +90,7 @@ TEST_F(BonusMenuTest, WinningLevelNineUnlocksAnEntryThatStartsTheStageOnItsBudge
   EXPECT_FALSE(game().PressButton("bonus_0")) << "locked before any bonus stage is reached";
   ASSERT_TRUE(game().PressButton("play"));
   ASSERT_TRUE(runner_->Autoplay().won);
-  runner_->RunSeconds(3.3);
+  WaitForTheReward();
   ASSERT_TRUE(game().PressButton("next"));
   EXPECT_EQ(State()["level"], 10);
   EXPECT_TRUE(PanelOpen("UnlockBonusLevelPanel"));
@@ -107,6 +114,7 @@ TEST_F(BonusMenuTest, WinningLevelNineUnlocksAnEntryThatStartsTheStageOnItsBudge
     EXPECT_EQ(NumberOfTries::Instance->TriesText(), "Tries " + std::to_string(5 - press));
     EXPECT_EQ(PanelOpen("MoreMovesPanel"), press == 5);
   }
+  runner_->RunSeconds(0.5);  // the stage fails once that last press has come to nothing
   EXPECT_EQ(log_.Count("Level Failed10"), 1);
   ASSERT_TRUE(game().PressButton("more_moves_close"));
   PressACar();

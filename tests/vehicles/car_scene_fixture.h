@@ -17,6 +17,8 @@
 #include "level/movable_object.h"
 #include "level/obstacle.h"
 #include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
+#include "platform/audio/sound_settings.h"
 #include "platform/bullet/bullet_physics_world.h"
 #include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
@@ -44,6 +46,7 @@ class CarScene {
     level.size = levelSize;
     scene.AddService<PhysicsWorld>(std::make_unique<BulletPhysicsWorld>());
     RecordingSoundPlayer::AddTo(scene);
+    RecordingVibrationService::AddTo(scene);
     scene.CreateObject("GameController").AddComponent<GameController>().SetAssets(&assets);
     scene.CreateObject("LevelController").AddComponent<LevelController>();
     scene.CreateObject("GameAudioController").AddComponent<GameAudioController>();
@@ -54,6 +57,8 @@ class CarScene {
   ~CarScene() { LevelController::SetCurrentLevel(nullptr); }
   // What the game asked the sound player for.
   RecordingSoundPlayer& sounds() { return *RecordingSoundPlayer::Of(scene); }
+  // The vibrations it asked for, by length.
+  RecordingVibrationService& vibrations() { return *RecordingVibrationService::Of(scene); }
   CarScene(const CarScene&) = delete;
   CarScene& operator=(const CarScene&) = delete;
 

@@ -244,7 +244,7 @@ TEST_P(LeaveByRoadTest, DrivesToTheEdgeTurnsOntoTheRoadAndFinishesOutOfView) {
   ASSERT_GT(RunUntil([&] { return car.IsFinishing(); }), 0);
   EXPECT_EQ(car.Road(), &roads_[c.road]->transform());
   EXPECT_EQ(car.finishSnap().finishPosition, field_->GetFinishPosition(car.Road()));
-  EXPECT_EQ(Sounds().CountOf("PlayDrivingAwayAudio"), 1);
+  EXPECT_EQ(Sounds().CountOf("engine"), 1);
   EXPECT_EQ(car.isMovingBackwards(), c.reversing);
 
   ASSERT_GT(RunToStage(car, FinishStage::ROTATING), 0);
@@ -259,7 +259,7 @@ TEST_P(LeaveByRoadTest, DrivesToTheEdgeTurnsOntoTheRoadAndFinishesOutOfView) {
   EXPECT_LT(AngleGap(end.yaw, c.roadYaw), 1e-3f) << "both turns end heading along the road";
 
   ASSERT_GT(RunUntil([&] { return !car.IsFinishing(); }), 0);
-  EXPECT_EQ(Sounds().CountOf("PlayFinishAudio"), 1);
+  EXPECT_EQ(Sounds().CountOf("finish"), 1);
   EXPECT_FALSE(car.movableRenderer->isVisible());
   EXPECT_GT(glm::distance(car.Position(), car.finishSnap().finishPosition), 50.0f);
   EXPECT_FALSE(IsLive(car));
@@ -302,7 +302,7 @@ TEST_F(LeavingTest, CarThatStaysInViewFinishesAtTheEndPointWithoutTheSound) {
   ASSERT_GT(RunUntil([&] { return !car.IsFinishing(); }), 0);
   EXPECT_EQ(car.Position(), Vec3(8.0f, 0.0f, kHf + 2.5f));
   EXPECT_TRUE(car.movableRenderer->isVisible());
-  EXPECT_EQ(Sounds().CountOf("PlayFinishAudio"), 0);
+  EXPECT_EQ(Sounds().CountOf("finish"), 0);
   EXPECT_FALSE(IsLive(car));
 }
 
@@ -331,13 +331,14 @@ TEST_F(LeavingTest, CarWaitsWithHornAndNudgeWhileAnotherOnItsRoadPasses) {
   bool besideWaited = false;
   bool besideHeldAtTheEdge = false;
   bool behindWaited = false;
-  // The first horn sounds on entering the zone; the scan times the ones after it.
-  EXPECT_EQ(Sounds().CountOf("PlayHornShortAudio"), 1);
+  // The first honk (a hit at once, the horn 0.1 s later) comes on entering the zone; the
+  // scan times the ones after it.
+  EXPECT_EQ(Sounds().CountOf("hit"), 1);
   std::size_t seen = Sounds().Calls().size();
   const int frames = RunUntil([&] {
     const auto& calls = Sounds().Calls();
     for (; seen < calls.size(); ++seen) {
-      if (calls[seen].name == "PlayHornShortAudio") hornTimes.push_back(scene().time().time());
+      if (calls[seen].name == "hit") hornTimes.push_back(scene().time().time());
     }
     nearest = std::min(nearest, ahead.collidablePart->localPosition().z);
     farthest = std::max(farthest, ahead.collidablePart->localPosition().z);
@@ -476,7 +477,7 @@ TEST_F(LeavingTest, ZoneEnteredByAParkedOrBouncingCarStartsNothing) {
     EXPECT_FALSE(car->IsFinishing());
     EXPECT_EQ(car->Road(), nullptr);
   }
-  EXPECT_EQ(Sounds().CountOf("PlayDrivingAwayAudio"), 0);
+  EXPECT_EQ(Sounds().CountOf("engine"), 0);
 }
 
 // ---- Exhaust trail ----

@@ -116,10 +116,11 @@ TEST(MovableControllerTest, SwipeMovesAlongTheCarsAxisOnly) {
       {-90, {-30.0f, 0.0f}, axis::kRight, true},
       {-270, {30.0f, -500.0f}, axis::kLeft, true},
   };
-  CarScene world({20, 20});
   for (const Case& c : cases) {
     SCOPED_TRACE("angle " + std::to_string(c.angle) + " delta " + std::to_string(c.delta.x) + "," +
                  std::to_string(c.delta.y));
+    CarScene world({20, 20});
+    world.scene.RunSeconds(0.1);  // vibrations in the first 0.07 s of game time are dropped
     MovableController& car = world.SpawnCar(world.carKind, {10, 10}, c.angle);
     world.sounds().Clear();
     car.TryMove(c.delta);
@@ -127,7 +128,7 @@ TEST(MovableControllerTest, SwipeMovesAlongTheCarsAxisOnly) {
     EXPECT_EQ(car.isMovingBackwards(), c.backwards);
     EXPECT_TRUE(car.isMoving());
     EXPECT_EQ(car.speed(), 0.0f);
-    EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 1);
+    EXPECT_EQ(world.vibrations().CountOf(SoundSettings{}.shortVibration), 1);
     EXPECT_GT(Albedo(car).r, 0.0f) << "the flash starts at once";
     car.gameObject().SetActive(false);
   }
@@ -187,6 +188,7 @@ TEST(MovableControllerTest, DrivingCarStopsNextToWhatItHitsAndBouncesOnce) {
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
     CarScene world;
+    world.scene.RunSeconds(0.1);  // vibrations in the first 0.07 s of game time are dropped
     world.AddBorders();
     if (c.blocker == Blocker::kCar) world.SpawnCar(world.carKind, c.blockerCell, c.blockerAngle);
     if (c.blocker == Blocker::kObstacle) world.SpawnObstacle(c.blockerCell);
@@ -218,10 +220,12 @@ TEST(MovableControllerTest, DrivingCarStopsNextToWhatItHitsAndBouncesOnce) {
     world.scene.RunFrames(30);
     EXPECT_TRUE(Exactly(car.Position(), c.stop)) << "parked for good";
     EXPECT_EQ(log.Count("enter"), 1);
-    EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 2);  // the swipe and the hit
+    EXPECT_EQ(world.vibrations().CountOf(SoundSettings{}.shortVibration),
+              2);  // the swipe and the hit
     const bool obstacle = c.blocker == Blocker::kObstacle;
-    EXPECT_EQ(world.sounds().CountOf("PlayObstacleHitAudio"), obstacle ? 1 : 0);
-    EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), obstacle ? 0 : 1);
+    // A car or a border honks too: the hit at once, the horn a little later.
+    EXPECT_EQ(world.sounds().CountOf("hit"), 1);
+    EXPECT_EQ(world.sounds().CountOf("horn_short"), obstacle ? 0 : 1);
     EXPECT_EQ(car.hitParticle->playCount(), obstacle ? 0 : 1);
     if (!obstacle) {
       // The particle shows at the end that hit.
@@ -291,6 +295,7 @@ TEST(MovableControllerTest, ParkedCarThatIsHitTiltsThroughEveryStepAndComesBackE
 
 TEST(MovableControllerTest, SecondContactOfTheSameMoveTiltsButMakesNoSecondBounce) {
   CarScene world;
+  world.scene.RunSeconds(0.1);  // vibrations in the first 0.07 s of game time are dropped
   world.AddBorders();
   MovableController& left = world.SpawnCar(world.carKind, {2, 0}, 0);
   MovableController& right = world.SpawnCar(world.carKind, {3, 0}, 0);
@@ -305,8 +310,8 @@ TEST(MovableControllerTest, SecondContactOfTheSameMoveTiltsButMakesNoSecondBounc
   world.scene.RunFrames(40);
   EXPECT_TRUE(Exactly(truck.Position(), {3.0f, 0.0f, 3.0f}));
   EXPECT_EQ(log.Count("enter"), 1);
-  EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), 1);
-  EXPECT_EQ(world.sounds().CountOf("VibrateShort"), 2);
+  EXPECT_EQ(world.sounds().CountOf("horn_short"), 1);
+  EXPECT_EQ(world.vibrations().CountOf(SoundSettings{}.shortVibration), 2);
   EXPECT_EQ(truck.hitParticle->playCount(), 1);
 }
 
@@ -328,7 +333,7 @@ TEST(MovableControllerTest, WorldSpaceButtonStopsTheCarAndIsNeverTilted) {
       60);
   EXPECT_FALSE(tilted);
   EXPECT_TRUE(Exactly(car.Position(), {2.5f, 0.0f, 3.0f}));
-  EXPECT_EQ(world.sounds().CountOf("PlayHornShortAudio"), 1);
+  EXPECT_EQ(world.sounds().CountOf("horn_short"), 1);
   EXPECT_EQ(car.hitParticle->playCount(), 1);
 }
 

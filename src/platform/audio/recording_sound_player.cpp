@@ -20,14 +20,18 @@ RecordingSoundPlayer* RecordingSoundPlayer::Of(const Scene& scene) {
   return dynamic_cast<RecordingSoundPlayer*>(SoundPlayer::Of(scene));
 }
 
-int RecordingSoundPlayer::CountOf(std::string_view name) const {
-  return static_cast<int>(
-      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+void RecordingSoundPlayer::Play(std::string_view clip, float volume, float pitch) {
+  if (calls_.size() >= kKeep) calls_.erase(calls_.begin(), calls_.begin() + kKeep / 2);
+  calls_.push_back({std::string(clip), pitch, volume});
 }
 
-void RecordingSoundPlayer::Record(std::string_view name, float pitch) {
-  if (calls_.size() >= kKeep) calls_.erase(calls_.begin(), calls_.begin() + kKeep / 2);
-  calls_.push_back({std::string(name), pitch});
+void RecordingSoundPlayer::SetMasterVolume(float volume) {
+  master_volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+int RecordingSoundPlayer::CountOf(std::string_view clip) const {
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == clip; }));
 }
 
 }  // namespace unpark

@@ -1,0 +1,44 @@
+#pragma once
+
+// How the simulated ad network behaves, read from "ads/ad_network.json" in the assets:
+// the six ad unit identifiers, the chance that a load is filled, how long a load takes,
+// how long an ad runs, failures to inject per format, the adapters it reports and whether
+// its callbacks come on a worker thread (the default, as real SDKs do).
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ad_types.h"
+
+namespace unpark {
+
+enum class AdFormat { Banner, Interstitial, Rewarded, AppOpen };
+
+struct AdFailures {
+  bool load = false;  // every load of the format fails
+  bool show = false;  // every show of the format fails to open
+};
+
+struct AdNetworkSettings {
+  static constexpr const char* kFile = "ads/ad_network.json";
+
+  AdUnitIds unitIds;
+  double fillRate = 1.0;     // 0 to 1
+  double loadLatency = 0.5;  // seconds of real time
+  double adDuration = 5.0;   // seconds of real time an ad runs before it can close
+  bool callbacksOnWorkerThread = true;
+  unsigned seed = 1;
+  std::map<AdFormat, AdFailures> failures;
+  std::map<std::string, AdapterState> adapters{{"SimulatedNetwork", AdapterState::Ready}};
+  Reward reward{"coins", 1.0};
+  AdValue paid{1500, "USD"};
+
+  // The settings of the file; each problem goes to `errors` as "JSON path: message", and
+  // the default stands in for the value.
+  static AdNetworkSettings Read(const std::filesystem::path& assets_dir,
+                                std::vector<std::string>& errors);
+};
+
+}  // namespace unpark
