@@ -15,6 +15,13 @@ class MediationManager final : public ComponentOf<MediationManager> {
 
   // Raised by the skip button before the rewarded advert; the reward skips the level.
   bool isSkip_Level = false;
+  // Raised by the booster panels' buttons before the rewarded advert; the reward adds one.
+  bool isAdd_HurdleRemove_Count = false;
+  bool isAdd_Hammer_Count = false;
+
+  // Asks for the rewarded advert. With no ads SDK it only counts the requests.
+  void ShowRewardedAd() { ++rewarded_requests_; }
+  int RewardedAdRequests() const { return rewarded_requests_; }
 
   // A routine for this component: 3 s later the interstitial is shown if one is ready.
   Routine Delay();
@@ -29,6 +36,7 @@ class MediationManager final : public ComponentOf<MediationManager> {
  private:
   int routine_count_ = 0;
   int check_count_ = 0;
+  int rewarded_requests_ = 0;
 };
 
 }  // namespace unpark

@@ -89,8 +89,33 @@ Action ClosePanel(OwnerRef owner) {
   };
 }
 
+// ---- Boosters ----
+
+template <void (LevelController::*press)()>
+Action OnLevelController(OwnerRef) {
+  return [] {
+    if (LevelController::instance) (LevelController::instance->*press)();
+  };
+}
+
+// The booster panels' advert buttons. With no ads SDK the reward comes at once, as the
+// reward dispatch would grant it, and the panel closes.
+template <void (LevelController::*ask)(), void (LevelController::*reward)()>
+Action RewardedBooster(OwnerRef owner) {
+  return [owner] {
+    LevelController* level = LevelController::instance;
+    if (!level) return;
+    (level->*ask)();
+    (level->*reward)();
+    const GameObject* object = owner.Get();
+    if (object && object->transform().parent()) {
+      object->transform().parent()->gameObject().SetActive(false);
+    }
+  };
+}
+
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 9> kActions{{
+constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
@@ -100,6 +125,12 @@ constexpr std::array<std::pair<std::string_view, Maker>, 9> kActions{{
     {"showStartPanel", &ShowStartPanel},
     {"openInput", &OpenInput},
     {"closePanel", &ClosePanel},
+    {"removeHurdle", &OnLevelController<&LevelController::Remove_Hurdle>},
+    {"hammer", &OnLevelController<&LevelController::OnClick_Hammer_Button>},
+    {"rewardedHurdle", &RewardedBooster<&LevelController::OnClick_Add_Rewardedhurdle_Count,
+                                        &LevelController::AddHurdle_RomoveCount>},
+    {"rewardedHammer", &RewardedBooster<&LevelController::OnClick_Add_RewardedHammer_Count,
+                                        &LevelController::Add_Hammer_Count>},
 }};
 
 }  // namespace

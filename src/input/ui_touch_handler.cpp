@@ -1,6 +1,9 @@
 #include "input/ui_touch_handler.h"
 
 #include <limits>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
@@ -12,11 +15,18 @@
 #include "flow/game_controller.h"
 #include "input/tutorial_controller.h"
 #include "level/level_controller.h"
+#include "level/level_objects_spawner.h"
+#include "platform/audio/audio_source.h"
+#include "platform/effects/particle_system.h"
+#include "platform/log/debug_log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
@@ -35,6 +45,21 @@ void SetShown(GameObject* panel, bool shown) {
 LevelEndScreens* EndScreens() {
   return LevelEndScreens::Of(LevelController::Environment());
 }
+
+// Whether `car` is still one of the level's live cars.
+bool IsLive(const MovableController* car) {
+  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+    if (LevelObjectsSpawner::GetCar(i) == car) return true;
+  }
+  return false;
+}
+
+// A marker a strike saw when it began, and whether it still exists.
+struct MarkerRef {
+  GameObject* object;
+  std::weak_ptr<void> lifetime;
+  bool Alive() const { return !lifetime.expired() && !object->isDestroyed(); }
+};
 
 // The roads were closed when the level was won; they open a second after play is asked for.
 void ReopenRoads() {
@@ -60,6 +85,22 @@ void UITouchHandler::Awake() {
   enabled_ = false;
 }
 
+void UITouchHandler::RemapReferences(const CloneMap& map) {
+  map.Remap(Hammer);
+  map.Remap(CarDestroy_Particle);
+  map.Remap(CarDestroy_Particle_Sound);
+}
+
+const ComponentFields& UITouchHandler::Fields() {
+  using U = UITouchHandler;
+  static const ComponentFields fields{
+      field::Reference("Hammer", &U::Hammer),
+      field::Reference("CarDestroy_Particle", &U::CarDestroy_Particle),
+      field::Reference("CarDestroy_Particle_Sound", &U::CarDestroy_Particle_Sound),
+  };
+  return fields;
+}
+
 void UITouchHandler::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -83,16 +124,14 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
   if (GameController::WinStage() && PressWorldSpaceButton(eventData.position)) return;
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
   if (hit == nullptr) return;
-
-  // The hammer strike goes here: with hammer mode on and no strike under way (`isFlag_`),
-  // the pressed car is struck. The press below still registers the struck car.
-
   auto* car = hit->GetComponent<MovableController>();
+  // The struck car is still registered for a swipe below; the strike costs no move.
+  const bool struck = TryStrike(car);
   if (car == nullptr || !car->IsInteractable()) return;
   isMouseDown_ = true;
   dragData_.Movable = car;
   dragData_.PressPosition = eventData.position;
-  SpendBonusTry();
+  if (!struck) SpendBonusTry();
 }
 
 void UITouchHandler::OnDrag(const PointerEventData& eventData) {
@@ -123,6 +162,105 @@ void UITouchHandler::Move(Vec2 inputDelta) {
   MovableController* car = dragData_.Movable;
   if (car != nullptr && car->gameObject().activeInHierarchy()) car->TryMove(inputDelta);
   isMouseDown_ = false;
+}
+
+// ---- The hammer ----
+
+GameObject* UITouchHandler::HammerHead() const {
+  if (!Hammer || Hammer->transform().childCount() == 0) return nullptr;
+  return &Hammer->transform().GetChild(0).gameObject();
+}
+
+bool UITouchHandler::TryStrike(MovableController* car) {
+  LevelController* level = LevelController::instance;
+  if (!level || !level->isHammer_Flag || isFlag_) return false;
+  Debug::Log("Current Numnber of Hammer" + std::to_string(level->Hammer_Counter));
+  if (level->Hammer_Counter < 1 || car == nullptr) return false;
+  // Only a car the player may press now, still in play and not on its way out: a car
+  // greyed by the tutorial stays, and a leaving car wins the level by itself.
+  if (!car->IsOn || !car->IsInteractable() || car->IsFinishing() || !IsLive(car)) return false;
+  isFlag_ = true;
+  const std::uint64_t strike = ++strike_;
+  std::vector<GameObject*> markers = level->Car_Hide_Line_Instantiated;
+  level->Hammer_Remove_Counter();
+  auto complete = [this, car, strike, markers = std::move(markers)] {
+    CompleteStrike(car, strike, markers);
+  };
+  GameObject* head = HammerHead();
+  if (head == nullptr) {
+    swing_ = scene().tweens().DelayedCall(kSwingSeconds, std::move(complete), false, &gameObject());
+    return true;
+  }
+  head->SetActive(true);
+  Hammer->transform().SetPosition(car->transform().position());
+  swing_ = scene()
+               .tweens()
+               .Rotate(head->transform(), Vec3(0.0f, 0.0f, 90.0f), kSwingSeconds)
+               .SetEase(Ease::BounceOut)
+               .OnComplete(std::move(complete));
+  return true;
+}
+
+void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike,
+                                    std::vector<GameObject*> markers) {
+  if (strike != strike_) return;  // the level that struck has ended
+  if (CarDestroy_Particle) {
+    CarDestroy_Particle->transform().SetPosition(car->transform().position());
+    CarDestroy_Particle->Play();
+  }
+  if (CarDestroy_Particle_Sound) CarDestroy_Particle_Sound->Play();
+  // A car that left the view during the swing has reported its own finish already.
+  if (IsLive(car)) {
+    LevelController::MovableFinished(car);
+    car->IsOn = false;
+    car->gameObject().SetActive(false);
+  }
+  isFlag_ = false;
+
+  std::vector<MarkerRef> own;
+  for (GameObject* marker : markers) own.push_back({marker, marker->lifetime()});
+  TweenManager& tweens = scene().tweens();
+  tweens.DelayedCall(
+      0.5f,
+      [own] {
+        std::vector<GameObject*> alive;
+        for (const MarkerRef& marker : own) {
+          if (marker.Alive()) alive.push_back(marker.object);
+        }
+        if (LevelController::instance) LevelController::instance->DestroyCubes(alive);
+      },
+      true, &gameObject());
+  // The head is this strike's only while no later strike has taken it up.
+  tweens.DelayedCall(
+      1.0f,
+      [this, strike] {
+        if (strike != strike_) return;
+        if (GameObject* head = HammerHead()) head->SetActive(false);
+      },
+      true, &gameObject());
+  LevelController* level = LevelController::instance;
+  if (level && level->Hammer_Remove_Button) level->Hammer_Remove_Button->interactable = true;
+  tweens.DelayedCall(
+      1.1f,
+      [this, strike] {
+        if (strike != strike_) return;
+        if (GameObject* head = HammerHead()) {
+          scene().tweens().Rotate(head->transform(), Vec3(0.0f), kSwingBackSeconds);
+        }
+      },
+      true, &gameObject());
+  if (level) level->isHammer_Flag = false;
+}
+
+void UITouchHandler::CancelStrike() {
+  ++strike_;
+  isFlag_ = false;
+  swing_.Kill();
+  if (GameObject* head = HammerHead()) {
+    scene().tweens().Kill(*head);
+    head->transform().SetEulerAngles(Vec3(0.0f));
+    head->SetActive(false);
+  }
 }
 
 GameObject* UITouchHandler::RaycastField(Vec2 screen, float length, int layer) const {

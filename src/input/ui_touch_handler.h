@@ -12,17 +12,36 @@
 // is closed when the handler is created. A press already under way still yields its move
 // after the switch closes, and releases (scenery taps) never depend on it.
 
+#include <cstdint>
+#include <vector>
+
 #include "core/types.h"
 #include "input/drag_data.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace unpark {
 
+class AudioSource;
 class GameObject;
+class MovableController;
+class ParticleSystem;
 
 class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerHandler {
  public:
+  static const ComponentFields& Fields();
+  // The hammer's swing onto a struck car, and its way back afterwards.
+  static constexpr float kSwingSeconds = 0.4f;
+  static constexpr float kSwingBackSeconds = 0.15f;
+
+  // Scene data: the hammer (its first child is the head that shows and swings), and the
+  // particle and sound of a strike.
+  GameObject* Hammer = nullptr;
+  ParticleSystem* CarDestroy_Particle = nullptr;
+  AudioSource* CarDestroy_Particle_Sound = nullptr;
+
   // A swipe moves its car once it is longer than this, in screen pixels.
   static constexpr float kSwipeThreshold = 50.0f;
   // How far a press or a release reaches into the field, in world units.
@@ -42,6 +61,10 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // A hammer strike is under way; a second one waits until it has ended.
   bool isFlag() const { return isFlag_; }
 
+  // Forgets the strike under way and the delayed calls of earlier strikes, and puts the
+  // head away; the level flow calls it at every level start and end.
+  void CancelStrike();
+
   // Start play on the saved level; the start screen's play control calls it.
   void OnPlayClick();
   // Replay the level just won; the level-complete panel's replay control calls it.
@@ -56,6 +79,7 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void RemapReferences(const CloneMap& map) override;
 
  private:
   // The object hit by a ray from the main camera through `screen`, or null.
@@ -65,11 +89,19 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void SpendBonusTry();
   void ShowTriesText();
   void Move(Vec2 inputDelta);
+  // With hammer mode on and no strike under way: strikes `car`; true when it did.
+  bool TryStrike(MovableController* car);
+  void CompleteStrike(MovableController* car, std::uint64_t strike,
+                      std::vector<GameObject*> markers);
+  GameObject* HammerHead() const;
 
   bool isMouseDown_ = false;
   DragData dragData_;
   bool isFlag_ = false;
   bool enabled_ = false;
+  // Each strike's number; its delayed calls act only while no later strike has begun.
+  std::uint64_t strike_ = 0;
+  Tween swing_;
 };
 
 }  // namespace unpark
