@@ -13,6 +13,7 @@
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "input/tutorial_controller.h"
+#include "input/tutorial_pointer.h"
 #include "input/ui_touch_handler.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -104,6 +105,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<Barrier_Open_Close>("Barrier_Open_Close"),
       KindOf<UITouchHandler>("UITouchHandler"),
       KindOf<TutorialController>("TutorialController"),
+      KindOf<TutorialPointer>("TutorialPointer"),
       KindOf<UIController>("UIController"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),

@@ -46,14 +46,6 @@ LevelEndScreens* EndScreens() {
   return LevelEndScreens::Of(LevelController::Environment());
 }
 
-// Whether `car` is still one of the level's live cars.
-bool IsLive(const MovableController* car) {
-  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
-    if (LevelObjectsSpawner::GetCar(i) == car) return true;
-  }
-  return false;
-}
-
 // A marker a strike saw when it began, and whether it still exists.
 struct MarkerRef {
   GameObject* object;
@@ -141,7 +133,7 @@ void UITouchHandler::OnDrag(const PointerEventData& eventData) {
   if (glm::length(inputDelta) <= kSwipeThreshold) return;
   if (TutorialController::Active()) {
     // A swipe the step does not ask for leaves the press open for the right one.
-    if (!TutorialController::Approve(inputDelta)) return;
+    if (!dragData_.Movable || !TutorialController::Approve(*dragData_.Movable, inputDelta)) return;
     Move(inputDelta);
     TutorialController::NextStep();
     return;
@@ -178,7 +170,9 @@ bool UITouchHandler::TryStrike(MovableController* car) {
   if (level->Hammer_Counter < 1 || car == nullptr) return false;
   // Only a car the player may press now, still in play and not on its way out: a car
   // greyed by the tutorial stays, and a leaving car wins the level by itself.
-  if (!car->IsOn || !car->IsInteractable() || car->IsFinishing() || !IsLive(car)) return false;
+  if (!car->IsOn || !car->IsInteractable() || car->IsFinishing() ||
+      !LevelObjectsSpawner::IsLive(car))
+    return false;
   isFlag_ = true;
   const std::uint64_t strike = ++strike_;
   std::vector<GameObject*> markers = level->Car_Hide_Line_Instantiated;
@@ -210,7 +204,7 @@ void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike
   }
   if (CarDestroy_Particle_Sound) CarDestroy_Particle_Sound->Play();
   // A car that left the view during the swing has reported its own finish already.
-  if (IsLive(car)) {
+  if (LevelObjectsSpawner::IsLive(car)) {
     LevelController::MovableFinished(car);
     car->IsOn = false;
     car->gameObject().SetActive(false);

@@ -271,7 +271,7 @@ void LevelController::SaveHammers() {
 
 bool LevelController::InPlay() const {
   return current_level_ && !levelEnded_ && !GameController::StartStage() &&
-         !GameController::WinStage();
+         !GameController::WinStage() && !TutorialController::Active();
 }
 
 void LevelController::Remove_Hurdle() {

@@ -52,6 +52,8 @@ class GameSceneTest : public ::testing::Test {
   void SetUp() override {
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     ASSERT_TRUE(build_.ok()) << ProblemList(build_.errors);
+    // These play the lot freely; the tutorials have tests of their own.
+    TutorialController::instance->database = nullptr;
   }
 
   GameScene& game() { return *build_.scene; }

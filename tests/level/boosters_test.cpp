@@ -12,6 +12,7 @@
 #include "game/autoplay_planner.h"
 #include "game/game_scene.h"
 #include "game/game_scene_play.h"
+#include "input/tutorial_controller.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -38,6 +39,8 @@ class BoosterTest : public ::testing::Test {
     build_ = GameSceneBuild{};
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     ASSERT_TRUE(build_.ok());
+    // The boosters are away while a tutorial runs; these play the first level without one.
+    TutorialController::instance->database = nullptr;
   }
 
   GameScene& game() { return *build_.scene; }
