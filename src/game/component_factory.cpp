@@ -6,10 +6,17 @@
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
+#include "environment/arrow_sign.h"
+#include "environment/boy_controller.h"
+#include "environment/building_sign.h"
 #include "environment/camera_controller.h"
+#include "environment/delayed_object_disabler.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
+#include "environment/prop_movement_script.h"
+#include "environment/route_sign.h"
 #include "environment/start_panel.h"
+#include "environment/traffic_light.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "input/tutorial_controller.h"
@@ -106,6 +113,13 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<UITouchHandler>("UITouchHandler"),
       KindOf<TutorialController>("TutorialController"),
       KindOf<TutorialPointer>("TutorialPointer"),
+      KindOf<TrafficLight>("TrafficLight"),
+      KindOf<RouteSign>("RouteSign"),
+      KindOf<ArrowSign>("ArrowSign"),
+      KindOf<BuildingSign>("BuildingSign"),
+      KindOf<PropMovementScript>("PropMovementScript"),
+      KindOf<Boy_Controller>("Boy_Controller"),
+      KindOf<DelayedObjectDisabler>("DelayedObjectDisabler"),
       KindOf<UIController>("UIController"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),

@@ -112,6 +112,9 @@ void UITouchHandler::Start() {
 // ---- Press, drag, release ----
 
 void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
+  // Scenery answers taps whether or not the field takes presses.
+  pressedProp_ = PropAt(eventData.position);
+  propPressPosition_ = eventData.position;
   if (!Enabled()) return;
   if (GameController::WinStage() && PressWorldSpaceButton(eventData.position)) return;
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
@@ -127,6 +130,10 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
 }
 
 void UITouchHandler::OnDrag(const PointerEventData& eventData) {
+  // A finger that slides off is a swipe, not a tap on the prop where it started.
+  if (glm::length(eventData.position - propPressPosition_) > kSwipeThreshold) {
+    pressedProp_ = nullptr;
+  }
   if (!isMouseDown_) return;
   // Points from the finger back to where the press began.
   const Vec2 inputDelta = dragData_.PressPosition - eventData.position;
@@ -144,9 +151,16 @@ void UITouchHandler::OnDrag(const PointerEventData& eventData) {
 
 void UITouchHandler::OnPointerUp(const PointerEventData& eventData) {
   isMouseDown_ = false;
-  GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kSceneryLayer);
-  if (hit == nullptr) return;
-  if (auto* prop = hit->GetComponent<EnvironmentProp>()) prop->Tap();
+  EnvironmentProp* pressed = pressedProp_;
+  pressedProp_ = nullptr;
+  // A tap begins and ends on the same prop: the end of a swipe over one is no tap.
+  EnvironmentProp* prop = PropAt(eventData.position);
+  if (prop && prop == pressed) prop->Tap();
+}
+
+EnvironmentProp* UITouchHandler::PropAt(Vec2 screen) const {
+  GameObject* hit = RaycastField(screen, kFieldRayLength, kSceneryLayer);
+  return hit ? hit->GetComponent<EnvironmentProp>() : nullptr;
 }
 
 void UITouchHandler::Move(Vec2 inputDelta) {

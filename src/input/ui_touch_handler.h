@@ -4,7 +4,12 @@
 // of the scene's event system: a press picks the car under the finger with a ray from the
 // main camera, the first drag beyond 50 pixels turns into that car's one move, and a lift
 // over a scenery prop taps it. With the win screen up, a press on one of its 3D buttons
-// activates the button instead. On a bonus stage every press on a car costs a move.
+// activates the button instead. On a bonus stage every press on a car costs a move. A
+// scenery prop is tapped by a touch that begins and ends on it without sliding away.
+//
+// In hammer mode (the hammer booster) a press on a live car that is not leaving strikes
+// it: the head swings onto it, and when the swing ends the car is gone (the last car
+// wins the level), the markers go half a second later and hammer mode ends.
 //
 // Presses count only while the input switch is open. The level flow closes it while a
 // level's objects appear and when a level ends, and opens it a second after the bounce-in
@@ -25,6 +30,7 @@
 namespace unpark {
 
 class AudioSource;
+class EnvironmentProp;
 class GameObject;
 class MovableController;
 class ParticleSystem;
@@ -82,6 +88,8 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  // The scenery prop under `screen`, or null.
+  EnvironmentProp* PropAt(Vec2 screen) const;
   // The object hit by a ray from the main camera through `screen`, or null.
   GameObject* RaycastField(Vec2 screen, float length, int layer) const;
   // With the win screen up, a press on one of its 3D buttons; true when it took the press.
@@ -101,6 +109,9 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   bool enabled_ = false;
   // Each strike's number; its delayed calls act only while no later strike has begun.
   std::uint64_t strike_ = 0;
+  // The prop a touch began on, while it may still end as a tap there.
+  EnvironmentProp* pressedProp_ = nullptr;
+  Vec2 propPressPosition_{0.0f};
   Tween swing_;
 };
 
