@@ -39,6 +39,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "ui/number_of_tries.h"
+#include "ui/store_manager.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
 #include "vehicles/barrier_open_close.h"
@@ -120,6 +121,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<PropMovementScript>("PropMovementScript"),
       KindOf<Boy_Controller>("Boy_Controller"),
       KindOf<DelayedObjectDisabler>("DelayedObjectDisabler"),
+      KindOf<Store_Manager>("Store_Manager"),
       KindOf<UIController>("UIController"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),

@@ -1,6 +1,7 @@
 #include "game/scene_actions.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "ui/store_manager.h"
 
 namespace unpark {
 namespace {
@@ -114,8 +116,28 @@ Action RewardedBooster(OwnerRef owner) {
   };
 }
 
+// ---- The coin store ----
+
+template <auto run>
+Action OnStore(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    Store_Manager* store = object ? object->scene().FindObjectOfType<Store_Manager>(true) : nullptr;
+    if (store) std::invoke(run, *store);
+  };
+}
+
+template <int kTrail>
+void BuyTrail(Store_Manager& store) {
+  store.OnClick_BuyCoin_Store_Particle(kTrail);
+}
+
+void BuyRemover(Store_Manager& store) {
+  store.OnClick_BuyCoin_Store_HurdleRemove(0);
+}
+
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
+constexpr std::array<std::pair<std::string_view, Maker>, 25> kActions{{
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
@@ -131,6 +153,18 @@ constexpr std::array<std::pair<std::string_view, Maker>, 13> kActions{{
                                         &LevelController::AddHurdle_RomoveCount>},
     {"rewardedHammer", &RewardedBooster<&LevelController::OnClick_Add_RewardedHammer_Count,
                                         &LevelController::Add_Hammer_Count>},
+    {"openStore", &OnStore<&Store_Manager::OnClick_Store_Button>},
+    {"storeTrails", &OnStore<&Store_Manager::OnClick_Particle_Button>},
+    {"storeGadgets", &OnStore<&Store_Manager::OnClick_Gadget_Button>},
+    {"closeStore", &OnStore<&Store_Manager::OnClick_Cross_Button>},
+    {"buyRemover", &OnStore<&BuyRemover>},
+    {"buyHammer", &OnStore<&Store_Manager::OnClick_BuyCoin_Store_Hammer>},
+    {"buyTrail0", &OnStore<&BuyTrail<0>>},
+    {"buyTrail1", &OnStore<&BuyTrail<1>>},
+    {"buyTrail2", &OnStore<&BuyTrail<2>>},
+    {"buyTrail3", &OnStore<&BuyTrail<3>>},
+    {"buyTrail4", &OnStore<&BuyTrail<4>>},
+    {"buyTrail5", &OnStore<&BuyTrail<5>>},
 }};
 
 }  // namespace

@@ -406,6 +406,11 @@ void LevelController::AddHammers(int count) {
   if (hadNone && Hammer_Counter > 0 && isHammer_Flag && InPlay()) PlaceMarkers();
 }
 
+void LevelController::LeaveHammerMode() {
+  isHammer_Flag = false;
+  DestroyAllCubes();
+}
+
 void LevelController::ResetBoosters() {
   ++boosterGeneration_;
   if (UITouchHandler::instance) UITouchHandler::instance->CancelStrike();
@@ -414,8 +419,7 @@ void LevelController::ResetBoosters() {
     fillAmount = 1.0f;
     SetInteractable(Hurdle_Remove_Button, true);
   }
-  isHammer_Flag = false;
-  DestroyAllCubes();
+  LeaveHammerMode();
   SetInteractable(Hammer_Remove_Button, true);
 }
 

@@ -139,6 +139,8 @@ class LevelController final : public ComponentOf<LevelController> {
   // A purchase or a reward: the count goes up by one and is saved.
   void AddHurdles(int count);
   void AddHammers(int count);
+  // Hammer mode off and its markers gone (a hammer bought in the store does this).
+  void LeaveHammerMode();
   // Whether a level is being played: the booster buttons do nothing otherwise.
   bool InPlay() const;
   // Hammer mode off, its markers gone and a pending strike forgotten; the obstacle
