@@ -145,6 +145,8 @@ void LevelController::BounceInThenOpenInput() {
 
 void LevelController::ReplayLevel() {
   if (isReplaying() || !Ready("A replay")) return;
+  // The cars go back to their places: markers and a strike on the old ones would be wrong.
+  instance->ResetHammer();
   instance->StartRoutine(instance->Replay());
 }
 
@@ -411,16 +413,20 @@ void LevelController::LeaveHammerMode() {
   DestroyAllCubes();
 }
 
+void LevelController::ResetHammer() {
+  if (UITouchHandler::instance) UITouchHandler::instance->CancelStrike();
+  LeaveHammerMode();
+  SetInteractable(Hammer_Remove_Button, true);
+}
+
 void LevelController::ResetBoosters() {
   ++boosterGeneration_;
-  if (UITouchHandler::instance) UITouchHandler::instance->CancelStrike();
   if (isFilling) {
     isFilling = false;
     fillAmount = 1.0f;
     SetInteractable(Hurdle_Remove_Button, true);
   }
-  LeaveHammerMode();
-  SetInteractable(Hammer_Remove_Button, true);
+  ResetHammer();
 }
 
 void LevelController::SetBoosterButtonsInteractable(bool interactable) {

@@ -143,9 +143,11 @@ class LevelController final : public ComponentOf<LevelController> {
   void LeaveHammerMode();
   // Whether a level is being played: the booster buttons do nothing otherwise.
   bool InPlay() const;
-  // Hammer mode off, its markers gone and a pending strike forgotten; the obstacle
-  // remover's pending return cancelled. Runs at every level start and end.
+  // `ResetHammer`, and the obstacle remover's pending return cancelled. Runs at every
+  // level start and end.
   void ResetBoosters();
+  // Hammer mode off, its markers gone and a pending strike forgotten (a replay does this).
+  void ResetHammer();
   // Both booster buttons on or off (off while the tutorial runs).
   void SetBoosterButtonsInteractable(bool interactable);
 

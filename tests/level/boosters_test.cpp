@@ -286,6 +286,22 @@ TEST_F(BoosterTest, HammerModeAndItsMarkersEndWithTheLevel) {
   EXPECT_EQ(level().Hammer_Counter, 1);
 }
 
+TEST_F(BoosterTest, TheHudsReplayPutsTheHammerAwayButKeepsTheRemoversReturn) {
+  PlayFromStartScreen();
+  ASSERT_TRUE(game().PressButton("remove_obstacles"));
+  Swipe(0,
+        AutoplayPlanner::FreeMoves(game().LevelSize(), game().PlannerCars(), game().BlockedCells())
+            .front()
+            .worldDirection);
+  ASSERT_TRUE(game().PressButton("hammer"));
+  ASSERT_TRUE(game().PressButton("replay"));
+  EXPECT_FALSE(level().isHammer_Flag);
+  EXPECT_TRUE(level().Car_Hide_Line_Instantiated.empty());
+  EXPECT_TRUE(level().isFilling);
+  RunSeconds(6.0);
+  EXPECT_GT(ActiveObstacles(), 0);
+}
+
 TEST_F(BoosterTest, EachStrikesDelayedCallsLeaveTheNextStrikeAlone) {
   PlayFromStartScreen();
   level().Hammer_Counter = 2;
