@@ -400,12 +400,18 @@ void MediationManager::AllRewardedAds_Success() {
     Debug::Log("More_Coins");
   }
   if (isAdd_HurdleRemove_Count) {
-    if (rewardActions.hurdleRemove) rewardActions.hurdleRemove();
+    if (LevelController* level = LevelController::instance) {
+      level->AddHurdle_RomoveCount();
+      if (level->RemoveHurdle_Rewarded_Panel) level->RemoveHurdle_Rewarded_Panel->SetActive(false);
+    }
     isAdd_HurdleRemove_Count = false;
     Debug::Log("hurdle_Remove");
   }
   if (isAdd_Hammer_Count) {
-    if (rewardActions.hammer) rewardActions.hammer();
+    if (LevelController* level = LevelController::instance) {
+      level->Add_Hammer_Count();
+      if (level->Hammer_Rewarded_Panel) level->Hammer_Rewarded_Panel->SetActive(false);
+    }
     isAdd_Hammer_Count = false;
     Debug::Log("Hammer");
   }

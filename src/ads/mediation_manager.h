@@ -66,9 +66,7 @@ class MediationManager final : public ComponentOf<MediationManager> {
   // The rewards that belong to the screens and boosters, set by them: each grants its
   // reward and hides its panel. The dispatch lowers the flag whether or not one is set.
   struct RewardActions {
-    std::function<void()> moreMoves;     // 10 more moves, the more-moves panel hidden
-    std::function<void()> hurdleRemove;  // one more obstacle remover, its panel hidden
-    std::function<void()> hammer;        // one more hammer, its panel hidden
+    std::function<void()> moreMoves;  // 10 more moves, the more-moves panel hidden
   };
   RewardActions rewardActions;
 

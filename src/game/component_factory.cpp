@@ -7,13 +7,21 @@
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
+#include "environment/arrow_sign.h"
+#include "environment/boy_controller.h"
+#include "environment/building_sign.h"
 #include "environment/camera_controller.h"
+#include "environment/delayed_object_disabler.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
+#include "environment/prop_movement_script.h"
+#include "environment/route_sign.h"
 #include "environment/start_panel.h"
+#include "environment/traffic_light.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "input/tutorial_controller.h"
+#include "input/tutorial_pointer.h"
 #include "input/ui_touch_handler.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -42,6 +50,7 @@
 #include "ui/kestrune_toggle.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
+#include "ui/store_manager.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
 #include "vehicles/barrier_open_close.h"
@@ -125,6 +134,15 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<Barrier_Open_Close>("Barrier_Open_Close"),
       KindOf<UITouchHandler>("UITouchHandler"),
       KindOf<TutorialController>("TutorialController"),
+      KindOf<TutorialPointer>("TutorialPointer"),
+      KindOf<TrafficLight>("TrafficLight"),
+      KindOf<RouteSign>("RouteSign"),
+      KindOf<ArrowSign>("ArrowSign"),
+      KindOf<BuildingSign>("BuildingSign"),
+      KindOf<PropMovementScript>("PropMovementScript"),
+      KindOf<Boy_Controller>("Boy_Controller"),
+      KindOf<DelayedObjectDisabler>("DelayedObjectDisabler"),
+      KindOf<Store_Manager>("Store_Manager"),
       KindOf<UIController>("UIController"),
       KindOf<GameUIController>("GameUIController"),
       KindOf<KestruneToggle>("KestruneToggle"),

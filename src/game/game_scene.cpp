@@ -23,6 +23,7 @@
 #include "game/component_factory.h"
 #include "game/template_builder.h"
 #include "input/tutorial_controller.h"
+#include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_assets.h"
@@ -170,6 +171,8 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
     const bool assets_loaded = loaded.assets != nullptr;
     std::unique_ptr<GameScene> game(new GameScene());
     game->assets_ = assets_loaded ? std::move(loaded.assets) : std::make_unique<LevelAssets>();
+    game->tutorials_ = std::make_unique<TutorialDatabase>(
+        TutorialDatabase::Load(assets_dir, game->assets_->levelDatabase, build.errors));
     game->scene_ = std::make_unique<Scene>();
     game->AddServices();
     game->BuildObjects(assets_dir, build.errors);
@@ -244,6 +247,7 @@ void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
   RequireControllers(*scene_, errors);
   if (!errors.empty()) return;
   field_ = scene_->FindObjectOfType<EnvironmentController>(true);
+  scene_->FindObjectOfType<TutorialController>(true)->database = tutorials_.get();
   const auto* camera = scene_->FindObjectOfType<CameraController>(true);
   if (camera && !camera->gameObject().GetComponent<Camera>()) {
     SceneError(errors, "the CameraController's object \"" + camera->gameObject().name() +

@@ -37,6 +37,7 @@ class EventSystem;
 class MovableController;
 class PreferenceStore;
 class Scene;
+class TutorialDatabase;
 struct LevelAssets;
 
 class GameScene;
@@ -108,6 +109,7 @@ class GameScene final : public ScriptHost {
 
   // Declared first, so they outlive the scene whose components read them.
   std::unique_ptr<LevelAssets> assets_;
+  std::unique_ptr<TutorialDatabase> tutorials_;
   std::unique_ptr<PreferenceStore> owned_prefs_;
   PreferenceStore* prefs_ = nullptr;
   std::unique_ptr<Scene> scene_;

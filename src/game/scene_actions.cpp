@@ -1,6 +1,7 @@
 #include "game/scene_actions.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
+#include "ui/store_manager.h"
 #include "ui/unlock_bonus_levels.h"
 
 namespace unpark {
@@ -113,6 +115,15 @@ Action On(OwnerRef owner) {
   };
 }
 
+// ---- Boosters ----
+
+template <void (LevelController::*press)()>
+Action OnLevelController(OwnerRef) {
+  return [] {
+    if (LevelController::instance) (LevelController::instance->*press)();
+  };
+}
+
 Action OpenPanel(OwnerRef owner) {
   return [owner] {
     const GameObject* object = owner.Get();
@@ -121,8 +132,28 @@ Action OpenPanel(OwnerRef owner) {
   };
 }
 
+// ---- The coin store ----
+
+template <auto run>
+Action OnStore(OwnerRef owner) {
+  return [owner] {
+    const GameObject* object = owner.Get();
+    Store_Manager* store = object ? object->scene().FindObjectOfType<Store_Manager>(true) : nullptr;
+    if (store) std::invoke(run, *store);
+  };
+}
+
+template <int kTrail>
+void BuyTrail(Store_Manager& store) {
+  store.OnClick_BuyCoin_Store_Particle(kTrail);
+}
+
+void BuyRemover(Store_Manager& store) {
+  store.OnClick_BuyCoin_Store_HurdleRemove(0);
+}
+
 using Maker = Action (*)(OwnerRef);
-constexpr std::array<std::pair<std::string_view, Maker>, 22> kActions{{
+constexpr auto kActions = std::to_array<std::pair<std::string_view, Maker>>({
     {"play", &Play},
     {"restart", &Restart},
     {"next", &Next},
@@ -145,7 +176,24 @@ constexpr std::array<std::pair<std::string_view, Maker>, 22> kActions{{
     {"showStartPanel", &ShowStartPanel},
     {"openInput", &OpenInput},
     {"closePanel", &ClosePanel},
-}};
+    {"removeHurdle", &OnLevelController<&LevelController::Remove_Hurdle>},
+    {"hammer", &OnLevelController<&LevelController::OnClick_Hammer_Button>},
+    // The booster panels' advert buttons: the reward comes once the advert has been watched.
+    {"rewardedHurdle", &OnLevelController<&LevelController::OnClick_Add_Rewardedhurdle_Count>},
+    {"rewardedHammer", &OnLevelController<&LevelController::OnClick_Add_RewardedHammer_Count>},
+    {"openStore", &OnStore<&Store_Manager::OnClick_Store_Button>},
+    {"storeTrails", &OnStore<&Store_Manager::OnClick_Particle_Button>},
+    {"storeGadgets", &OnStore<&Store_Manager::OnClick_Gadget_Button>},
+    {"closeStore", &OnStore<&Store_Manager::OnClick_Cross_Button>},
+    {"buyRemover", &OnStore<&BuyRemover>},
+    {"buyHammer", &OnStore<&Store_Manager::OnClick_BuyCoin_Store_Hammer>},
+    {"buyTrail0", &OnStore<&BuyTrail<0>>},
+    {"buyTrail1", &OnStore<&BuyTrail<1>>},
+    {"buyTrail2", &OnStore<&BuyTrail<2>>},
+    {"buyTrail3", &OnStore<&BuyTrail<3>>},
+    {"buyTrail4", &OnStore<&BuyTrail<4>>},
+    {"buyTrail5", &OnStore<&BuyTrail<5>>},
+});
 
 }  // namespace
 

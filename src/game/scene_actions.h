@@ -24,6 +24,14 @@
 //   showStartPanel     show the start panel over the field
 //   openInput          open the input switch
 //   closePanel         hide the object the button sits on (its parent): a panel's close button
+//   removeHurdle       the obstacle-remover booster
+//   hammer             the hammer booster: hammer mode, and markers on the cars
+//   rewardedHurdle     the obstacle-remover panel's advert: one more remover, panel closed
+//   rewardedHammer     the hammer panel's advert: one more hammer, panel closed
+//   openStore          the coin store, on its trails tab
+//   storeTrails, storeGadgets, closeStore   the store's tabs and its close button
+//   buyRemover, buyHammer                   one more obstacle remover or hammer for coins
+//   buyTrail0 ... buyTrail5                 buy (or select, when owned) an exhaust trail
 //
 // An action finds what it acts on when it runs, so a binding outlives nothing: with the
 // scene or the object gone it does nothing.

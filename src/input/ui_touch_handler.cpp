@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
@@ -13,11 +15,18 @@
 #include "flow/game_controller.h"
 #include "input/tutorial_controller.h"
 #include "level/level_controller.h"
+#include "level/level_objects_spawner.h"
+#include "platform/audio/audio_source.h"
+#include "platform/effects/particle_system.h"
+#include "platform/log/debug_log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
@@ -36,6 +45,13 @@ void SetShown(GameObject* panel, bool shown) {
 LevelEndScreens* EndScreens() {
   return LevelEndScreens::Of(LevelController::Environment());
 }
+
+// A marker a strike saw when it began, and whether it still exists.
+struct MarkerRef {
+  GameObject* object;
+  std::weak_ptr<void> lifetime;
+  bool Alive() const { return !lifetime.expired() && !object->isDestroyed(); }
+};
 
 // The roads were closed when the level was won; they open a second after play is asked for.
 void ReopenRoads() {
@@ -61,6 +77,22 @@ void UITouchHandler::Awake() {
   enabled_ = false;
 }
 
+void UITouchHandler::RemapReferences(const CloneMap& map) {
+  map.Remap(Hammer);
+  map.Remap(CarDestroy_Particle);
+  map.Remap(CarDestroy_Particle_Sound);
+}
+
+const ComponentFields& UITouchHandler::Fields() {
+  using U = UITouchHandler;
+  static const ComponentFields fields{
+      field::Reference("Hammer", &U::Hammer),
+      field::Reference("CarDestroy_Particle", &U::CarDestroy_Particle),
+      field::Reference("CarDestroy_Particle_Sound", &U::CarDestroy_Particle_Sound),
+  };
+  return fields;
+}
+
 void UITouchHandler::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -80,30 +112,35 @@ void UITouchHandler::Start() {
 // ---- Press, drag, release ----
 
 void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
+  // Scenery answers taps whether or not the field takes presses.
+  pressedProp_ = PropAt(eventData.position);
+  propPressPosition_ = eventData.position;
   if (!Enabled()) return;
   if (GameController::WinStage() && PressWorldSpaceButton(eventData.position)) return;
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
   if (hit == nullptr) return;
-
-  // The hammer strike goes here: with hammer mode on and no strike under way (`isFlag_`),
-  // the pressed car is struck. The press below still registers the struck car.
-
   auto* car = hit->GetComponent<MovableController>();
+  // The struck car is still registered for a swipe below; the strike costs no move.
+  const bool struck = TryStrike(car);
   if (car == nullptr || !car->IsInteractable()) return;
   isMouseDown_ = true;
   dragData_.Movable = car;
   dragData_.PressPosition = eventData.position;
-  SpendBonusTry(*car);
+  if (!struck) SpendBonusTry(*car);
 }
 
 void UITouchHandler::OnDrag(const PointerEventData& eventData) {
+  // A finger that slides off is a swipe, not a tap on the prop where it started.
+  if (glm::length(eventData.position - propPressPosition_) > kSwipeThreshold) {
+    pressedProp_ = nullptr;
+  }
   if (!isMouseDown_) return;
   // Points from the finger back to where the press began.
   const Vec2 inputDelta = dragData_.PressPosition - eventData.position;
   if (glm::length(inputDelta) <= kSwipeThreshold) return;
   if (TutorialController::Active()) {
     // A swipe the step does not ask for leaves the press open for the right one.
-    if (!TutorialController::Approve(inputDelta)) return;
+    if (!dragData_.Movable || !TutorialController::Approve(*dragData_.Movable, inputDelta)) return;
     Move(inputDelta);
     TutorialController::NextStep();
     return;
@@ -114,9 +151,16 @@ void UITouchHandler::OnDrag(const PointerEventData& eventData) {
 
 void UITouchHandler::OnPointerUp(const PointerEventData& eventData) {
   isMouseDown_ = false;
-  GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kSceneryLayer);
-  if (hit == nullptr) return;
-  if (auto* prop = hit->GetComponent<EnvironmentProp>()) prop->Tap();
+  EnvironmentProp* pressed = pressedProp_;
+  pressedProp_ = nullptr;
+  // A tap begins and ends on the same prop: the end of a swipe over one is no tap.
+  EnvironmentProp* prop = PropAt(eventData.position);
+  if (prop && prop == pressed) prop->Tap();
+}
+
+EnvironmentProp* UITouchHandler::PropAt(Vec2 screen) const {
+  GameObject* hit = RaycastField(screen, kFieldRayLength, kSceneryLayer);
+  return hit ? hit->GetComponent<EnvironmentProp>() : nullptr;
 }
 
 void UITouchHandler::Move(Vec2 inputDelta) {
@@ -124,6 +168,107 @@ void UITouchHandler::Move(Vec2 inputDelta) {
   MovableController* car = dragData_.Movable;
   if (car != nullptr && car->gameObject().activeInHierarchy()) car->TryMove(inputDelta);
   isMouseDown_ = false;
+}
+
+// ---- The hammer ----
+
+GameObject* UITouchHandler::HammerHead() const {
+  if (!Hammer || Hammer->transform().childCount() == 0) return nullptr;
+  return &Hammer->transform().GetChild(0).gameObject();
+}
+
+bool UITouchHandler::TryStrike(MovableController* car) {
+  LevelController* level = LevelController::instance;
+  if (!level || !level->isHammer_Flag || isFlag_) return false;
+  Debug::Log("Current Numnber of Hammer" + std::to_string(level->Hammer_Counter));
+  if (level->Hammer_Counter < 1 || car == nullptr) return false;
+  // Only a car the player may press now, still in play and not on its way out: a car
+  // greyed by the tutorial stays, and a leaving car wins the level by itself.
+  if (!car->IsOn || !car->IsInteractable() || car->IsFinishing() ||
+      !LevelObjectsSpawner::IsLive(car))
+    return false;
+  isFlag_ = true;
+  const std::uint64_t strike = ++strike_;
+  std::vector<GameObject*> markers = level->Car_Hide_Line_Instantiated;
+  level->Hammer_Remove_Counter();
+  auto complete = [this, car, strike, markers = std::move(markers)] {
+    CompleteStrike(car, strike, markers);
+  };
+  GameObject* head = HammerHead();
+  if (head == nullptr) {
+    swing_ = scene().tweens().DelayedCall(kSwingSeconds, std::move(complete), false, &gameObject());
+    return true;
+  }
+  head->SetActive(true);
+  Hammer->transform().SetPosition(car->transform().position());
+  swing_ = scene()
+               .tweens()
+               .Rotate(head->transform(), Vec3(0.0f, 0.0f, 90.0f), kSwingSeconds)
+               .SetEase(Ease::BounceOut)
+               .OnComplete(std::move(complete));
+  return true;
+}
+
+void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike,
+                                    std::vector<GameObject*> markers) {
+  if (strike != strike_) return;  // the level that struck has ended
+  if (CarDestroy_Particle) {
+    CarDestroy_Particle->transform().SetPosition(car->transform().position());
+    CarDestroy_Particle->Play();
+  }
+  if (CarDestroy_Particle_Sound) CarDestroy_Particle_Sound->Play();
+  // A car that left the view during the swing has reported its own finish already.
+  if (LevelObjectsSpawner::IsLive(car)) {
+    LevelController::MovableFinished(car);
+    car->IsOn = false;
+    car->gameObject().SetActive(false);
+  }
+  isFlag_ = false;
+
+  std::vector<MarkerRef> own;
+  for (GameObject* marker : markers) own.push_back({marker, marker->lifetime()});
+  TweenManager& tweens = scene().tweens();
+  tweens.DelayedCall(
+      0.5f,
+      [own] {
+        std::vector<GameObject*> alive;
+        for (const MarkerRef& marker : own) {
+          if (marker.Alive()) alive.push_back(marker.object);
+        }
+        if (LevelController::instance) LevelController::instance->DestroyCubes(alive);
+      },
+      true, &gameObject());
+  // The head is this strike's only while no later strike has taken it up.
+  tweens.DelayedCall(
+      1.0f,
+      [this, strike] {
+        if (strike != strike_) return;
+        if (GameObject* head = HammerHead()) head->SetActive(false);
+      },
+      true, &gameObject());
+  LevelController* level = LevelController::instance;
+  if (level && level->Hammer_Remove_Button) level->Hammer_Remove_Button->interactable = true;
+  tweens.DelayedCall(
+      1.1f,
+      [this, strike] {
+        if (strike != strike_) return;
+        if (GameObject* head = HammerHead()) {
+          scene().tweens().Rotate(head->transform(), Vec3(0.0f), kSwingBackSeconds);
+        }
+      },
+      true, &gameObject());
+  if (level) level->isHammer_Flag = false;
+}
+
+void UITouchHandler::CancelStrike() {
+  ++strike_;
+  isFlag_ = false;
+  swing_.Kill();
+  if (GameObject* head = HammerHead()) {
+    scene().tweens().Kill(*head);
+    head->transform().SetEulerAngles(Vec3(0.0f));
+    head->SetActive(false);
+  }
 }
 
 GameObject* UITouchHandler::RaycastField(Vec2 screen, float length, int layer) const {

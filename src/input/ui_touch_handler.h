@@ -4,7 +4,12 @@
 // of the scene's event system: a press picks the car under the finger with a ray from the
 // main camera, the first drag beyond 50 pixels turns into that car's one move, and a lift
 // over a scenery prop taps it. With the win screen up, a press on one of its 3D buttons
-// activates the button instead. On a bonus stage every press on a car costs a move.
+// activates the button instead. On a bonus stage every press on a car costs a move. A
+// scenery prop is tapped by a touch that begins and ends on it without sliding away.
+//
+// In hammer mode (the hammer booster) a press on a live car that is not leaving strikes
+// it: the head swings onto it, and when the swing ends the car is gone (the last car
+// wins the level), the markers go half a second later and hammer mode ends.
 //
 // Presses count only while the input switch is open. The level flow closes it while a
 // level's objects appear and when a level ends, and opens it a second after the bounce-in
@@ -12,17 +17,37 @@
 // is closed when the handler is created. A press already under way still yields its move
 // after the switch closes, and releases (scenery taps) never depend on it.
 
+#include <cstdint>
+#include <vector>
+
 #include "core/types.h"
 #include "input/drag_data.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace unpark {
 
+class AudioSource;
+class EnvironmentProp;
 class GameObject;
+class MovableController;
+class ParticleSystem;
 
 class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerHandler {
  public:
+  static const ComponentFields& Fields();
+  // The hammer's swing onto a struck car, and its way back afterwards.
+  static constexpr float kSwingSeconds = 0.4f;
+  static constexpr float kSwingBackSeconds = 0.15f;
+
+  // Scene data: the hammer (its first child is the head that shows and swings), and the
+  // particle and sound of a strike.
+  GameObject* Hammer = nullptr;
+  ParticleSystem* CarDestroy_Particle = nullptr;
+  AudioSource* CarDestroy_Particle_Sound = nullptr;
+
   // A swipe moves its car once it is longer than this, in screen pixels.
   static constexpr float kSwipeThreshold = 50.0f;
   // How far a press or a release reaches into the field, in world units.
@@ -42,6 +67,10 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // A hammer strike is under way; a second one waits until it has ended.
   bool isFlag() const { return isFlag_; }
 
+  // Forgets the strike under way and the delayed calls of earlier strikes, and puts the
+  // head away; the level flow calls it at every level start and end.
+  void CancelStrike();
+
   // Start play on the saved level; the start screen's play control calls it.
   void OnPlayClick();
   // Replay the level just won; the level-complete panel's replay control calls it.
@@ -56,8 +85,11 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void RemapReferences(const CloneMap& map) override;
 
  private:
+  // The scenery prop under `screen`, or null.
+  EnvironmentProp* PropAt(Vec2 screen) const;
   // The object hit by a ray from the main camera through `screen`, or null.
   GameObject* RaycastField(Vec2 screen, float length, int layer) const;
   // With the win screen up, a press on one of its 3D buttons; true when it took the press.
@@ -68,11 +100,22 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   Routine ReportBonusFailure(MovableController* car, int level);
   void ShowTriesText();
   void Move(Vec2 inputDelta);
+  // With hammer mode on and no strike under way: strikes `car`; true when it did.
+  bool TryStrike(MovableController* car);
+  void CompleteStrike(MovableController* car, std::uint64_t strike,
+                      std::vector<GameObject*> markers);
+  GameObject* HammerHead() const;
 
   bool isMouseDown_ = false;
   DragData dragData_;
   bool isFlag_ = false;
   bool enabled_ = false;
+  // Each strike's number; its delayed calls act only while no later strike has begun.
+  std::uint64_t strike_ = 0;
+  // The prop a touch began on, while it may still end as a tap there.
+  EnvironmentProp* pressedProp_ = nullptr;
+  Vec2 propPressPosition_{0.0f};
+  Tween swing_;
 };
 
 }  // namespace unpark

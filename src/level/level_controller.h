@@ -10,6 +10,7 @@
 // the routines and delayed calls; without it they do nothing. A scene without a playing
 // field (a headless one) skips the field's steps.
 
+#include <string>
 #include <vector>
 
 #include "core/types.h"
@@ -18,6 +19,7 @@
 
 namespace unpark {
 
+class Button;
 class EnvironmentController;
 class GameObject;
 class MovableController;
@@ -80,11 +82,87 @@ class LevelController final : public ComponentOf<LevelController> {
   // nearer than half their summed lengths (whole cells, rounded down) plus 10.
   static bool IsOtherFinishingMovableClose(const MovableController& current);
 
+  // ---- Boosters: the obstacle remover and the hammer ----
+  //
+  // Each booster has a count, saved the moment it changes (a use, a purchase, an advert's
+  // reward, the first-launch grant), so a restart never loses what a player paid for.
+  // The buttons work only while a level is being played; with none left a button opens
+  // its advert panel instead.
+
+  // Obstacle removers and hammers available now.
+  int Hurdle_Counter = 0;
+  int Hammer_Counter = 0;
+  // Scene data: the boosters granted at the very first launch.
+  int Hurdle_Counter_Index = 0;
+  int Hammer_Counter_Index = 0;
+  // Scene data: the counts as the buttons show them (the texts the scene starts with).
+  std::string Hurdle_Romover_Counter;
+  std::string Hammer_Romover_Counter;
+  // Scene data: the booster buttons and the advert panels that offer one more.
+  Button* Hurdle_Remove_Button = nullptr;
+  Button* Hammer_Remove_Button = nullptr;
+  GameObject* RemoveHurdle_Rewarded_Panel = nullptr;
+  GameObject* Hammer_Rewarded_Panel = nullptr;
+  // Scene data: how long the obstacles stay away, in seconds.
+  float fillDuration = 5.0f;
+  // The remover's gauge (0..1): it fills while the obstacles are away.
+  float fillAmount = 1.0f;
+  float startTime = 0.0f;
+  bool isFilling = false;
+  // Hammer mode: the next press on a car strikes it.
+  bool isHammer_Flag = false;
+  // Scene data: the marker placed on every car that can be struck (kept inactive).
+  GameObject* Car_Hide_Line = nullptr;
+  std::vector<GameObject*> Car_Hide_Line_Instantiated;
+
+  // The obstacle-remover button: the obstacles vanish until the gauge is full.
+  void Remove_Hurdle();
+  // Spends one obstacle remover.
+  void Hurdle_Romove_Counter();
+  // Starts the gauge unless it already fills.
+  void StartFilling();
+  // The obstacles of the level in play bounce back in at their places.
+  void Regenerate_Hurdle();
+  // The hammer button: hammer mode on, and a marker on every live car.
+  void OnClick_Hammer_Button();
+  // Spends one hammer; the touch handler calls it as a strike starts.
+  void Hammer_Remove_Counter();
+  // Removes every marker.
+  void DestroyAllCubes();
+  // Removes the markers in `markers` only, the ones a strike saw when it began.
+  void DestroyCubes(const std::vector<GameObject*>& markers);
+  // The advert panels' buttons, and the rewards their adverts grant.
+  void OnClick_Add_Rewardedhurdle_Count();
+  void AddHurdle_RomoveCount();
+  void OnClick_Add_RewardedHammer_Count();
+  void Add_Hammer_Count();
+  // A purchase or a reward: the count goes up by one and is saved.
+  void AddHurdles(int count);
+  void AddHammers(int count);
+  // Hammer mode off and its markers gone (a hammer bought in the store does this).
+  void LeaveHammerMode();
+  // Whether a level is being played: the booster buttons do nothing otherwise.
+  bool InPlay() const;
+  // `ResetHammer`, and the obstacle remover's pending return cancelled. Runs at every
+  // level start and end.
+  void ResetBoosters();
+  // Hammer mode off, its markers gone and a pending strike forgotten (a replay does this).
+  void ResetHammer();
+  // Both booster buttons on or off (off while the tutorial runs).
+  void SetBoosterButtonsInteractable(bool interactable);
+
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  void StartBoosters();
+  void SaveHurdles();
+  void SaveHammers();
+  void PlaceMarkers();
+  Routine FillGauge(int generation);
+
   static bool Ready(const char* operation);
   static void MakeCurrent(const Level& level);
   // Cars, then obstacles, bounce in side by side; input opens one second later.
@@ -97,6 +175,8 @@ class LevelController final : public ComponentOf<LevelController> {
   const Level* current_level_ = nullptr;
   // Set by the level end, cleared when a level is made current.
   bool levelEnded_ = false;
+  // Moves on at every level start and end; a gauge started for an older level gives up.
+  int boosterGeneration_ = 0;
 };
 
 }  // namespace unpark

@@ -232,6 +232,12 @@ int LevelObjectsSpawner::MovablesCount() {
   return active_ ? static_cast<int>(active_->movables.size()) : 0;
 }
 
+bool LevelObjectsSpawner::IsLive(const MovableController* car) {
+  if (!active_ || !car) return false;
+  const auto& live = active_->movables;
+  return std::find(live.begin(), live.end(), car) != live.end();
+}
+
 int LevelObjectsSpawner::ObstaclesCount() {
   return active_ ? static_cast<int>(active_->obstacles.size()) : 0;
 }

@@ -60,6 +60,8 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   static MovableController* GetCar(int index);
   static int MovablesCount();
   static bool IsMovablesEmpty() { return MovablesCount() == 0; }
+  // Whether `car` is one of the live cars.
+  static bool IsLive(const MovableController* car);
   static int ObstaclesCount();
   static ObstacleController* GetObstacle(int index);
 

@@ -44,9 +44,16 @@ TEST(AdsRunnerTest, AWinShowsTheInterstitialAndItsCloseLoadsTheNext) {
             1);
 }
 
+// Levels 0 and 1 teach the game, and their tutorial hides the skip button: the skip is
+// tried on level 2.
+constexpr const char* kPastTheTutorials =
+    "press play\nwait 2\nautoplay\nwait 10\npress next\nwait 2\nautoplay\nwait 10\n"
+    "press next\nwait 3\n";
+
 TEST(AdsRunnerTest, TheSkipButtonSkipsOnceTheRewardedAdHasBeenWatched) {
   test_support::GameProcess game;
-  ASSERT_EQ(game.Run("press play\nwait 2\npress skip\nwait 1\nexpect Showing rewarded ad.\n"
+  ASSERT_EQ(game.Run(std::string(kPastTheTutorials) +
+                     "press skip\nwait 1\nexpect Showing rewarded ad.\n"
                      "wait 5\nexpect Skip_Level\nstate\n"),
             0);
   const std::string log = game.Read("debug.log");
@@ -63,8 +70,8 @@ TEST(AdsRunnerTest, WithNoFillNothingShowsAndNothingIsGranted) {
   config["fillRate"] = 0.0;
   std::ofstream(assets / AdNetworkSettings::kFile, std::ios::trunc) << config.dump(2);
 
-  ASSERT_EQ(game.Run("press play\nwait 2\npress skip\nautoplay\nwait 4\n"
-                     "expect Interstitial ad is not ready yet.\n",
+  ASSERT_EQ(game.Run(std::string(kPastTheTutorials) +
+                         "press skip\nautoplay\nwait 4\nexpect Interstitial ad is not ready yet.\n",
                      "--assets '" + assets.string() + "'"),
             0);
   const std::string log = game.Read("debug.log");

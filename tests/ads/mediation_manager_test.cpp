@@ -169,14 +169,11 @@ TEST_F(MediationManagerTest, ADoubleTapShowsOneAdAndGrantsOneReward) {
   EXPECT_FALSE(ads_->RequestReward(Flag::Add_Hammer_Count));
   scene_.RunFrames(1);
   EXPECT_FALSE(ads_->RequestReward(Flag::Add_Hammer_Count)) << "nor once it has opened";
-  int hammers = 0;
-  ads_->rewardActions.hammer = [&] { ++hammers; };
   WatchToTheEnd();
   EXPECT_EQ(log.Count("Showing rewarded ad."), 1);
   EXPECT_EQ(log.Count("Destroying rewarded ad."), 1) << "only after the close";
   EXPECT_EQ(log.Count("Rewarded ad granted a reward: 1 coins"), 1);
   EXPECT_EQ(log.Count("Hammer"), 1);
-  EXPECT_EQ(hammers, 1);
   EXPECT_FALSE(ads_->isAdd_Hammer_Count);
 }
 

@@ -18,6 +18,7 @@
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
 #include "game/autoplay_planner.h"
+#include "game/game_scene_play.h"
 #include "game/template_builder.h"
 #include "input/tutorial_controller.h"
 #include "input/ui_touch_handler.h"
@@ -45,8 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr float kSwipePixels = 150.0f;
-
 std::string ProblemList(const std::vector<AssetProblem>& problems) {
   std::string text;
   for (const AssetProblem& problem : problems) text += problem.Format() + "\n";
@@ -58,49 +57,23 @@ class GameSceneTest : public ::testing::Test {
   void SetUp() override {
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     ASSERT_TRUE(build_.ok()) << ProblemList(build_.errors);
+    // These play the lot freely; the tutorials have tests of their own.
+    TutorialController::instance->database = nullptr;
   }
 
   GameScene& game() { return *build_.scene; }
   EnvironmentController& field() { return game().field(); }
 
-  void RunSeconds(double seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0 + 0.5); ++frame) game().RunFrame();
-  }
+  void RunSeconds(double seconds) { RunSceneSeconds(game(), seconds); }
 
   // Start screen, play, and the one second until input opens.
-  void PlayFromStartScreen() {
-    RunSeconds(2.0);
-    ASSERT_TRUE(game().PressButton("play"));
-    RunSeconds(1.1);
-    ASSERT_TRUE(game().InputEnabled());
-  }
+  void PlayFromStartScreen() { unpark::PlayFromStartScreen(game()); }
 
   // Every car driven off the lot with free moves, one after another.
-  void WinLevel() {
-    for (int move = 0; game().LiveCarCount() > 0 && move < 200; ++move) {
-      const std::vector<AutoplayMove> moves = FreeMoves();
-      if (moves.empty()) {
-        game().RunFrame();  // a leaving car may still be in the way
-        continue;
-      }
-      const int before = game().LiveCarCount();
-      Swipe(moves.front().index, moves.front().worldDirection);
-      for (int frame = 0; frame < 900 && game().LiveCarCount() == before; ++frame)
-        game().RunFrame();
-    }
-    ASSERT_EQ(game().LiveCarCount(), 0);
-  }
+  void WinLevel() { DriveCarsOff(game()); }
 
   // A swipe on live car `index` toward world `direction`, the way a finger makes it.
-  void Swipe(int index, Vec2Int direction) {
-    const std::optional<Vec2> at = game().CarScreenPoint(index);
-    ASSERT_TRUE(at.has_value()) << "car " << index << " is off the screen";
-    const Vec2 toward{static_cast<float>(direction.x), static_cast<float>(direction.y)};
-    game().PointerDown(*at);
-    game().PointerDrag(*at + toward * kSwipePixels);
-    game().PointerUp(*at + toward * kSwipePixels);
-    game().RunFrame();
-  }
+  void Swipe(int index, Vec2Int direction) { SwipeCar(game(), index, direction); }
 
   std::vector<AutoplayMove> FreeMoves() {
     return AutoplayPlanner::FreeMoves(game().LevelSize(), game().PlannerCars(),

@@ -287,6 +287,36 @@ TEST_F(TouchFieldTest, ScenerySeesLiftsEvenWithTheSwitchClosed) {
   EXPECT_EQ(prop.taps, 1);
 }
 
+TEST_F(TouchFieldTest, ATapBeginsAndEndsOnTheSamePropWithoutSliding) {
+  const Vec3 signAt{-1.5f, 0.5f, 3.0f};
+  const Vec3 lightAt{-1.5f, 0.5f, 0.5f};
+  auto& sign = AddBox("RouteSign", signAt, kSceneryLayer).AddComponent<CountingProp>();
+  auto& light = AddBox("TrafficLight", lightAt, kSceneryLayer).AddComponent<CountingProp>();
+
+  // A swipe of the car that ends over the sign.
+  events->QueuePointerDown(CarOnScreen());
+  events->QueueDrag(ScreenOf(signAt));
+  events->QueuePointerUp(ScreenOf(signAt));
+  // From one prop to the other.
+  events->QueuePointerDown(ScreenOf(lightAt));
+  events->QueuePointerUp(ScreenOf(signAt));
+  // Slid away from the sign and back.
+  events->QueuePointerDown(ScreenOf(signAt));
+  events->QueueDrag(ScreenOf(signAt) + Vec2(120.0f, 0.0f));
+  events->QueueDrag(ScreenOf(signAt));
+  events->QueuePointerUp(ScreenOf(signAt));
+  scene().RunFrames(1);
+  EXPECT_EQ(sign.taps, 0);
+  EXPECT_EQ(light.taps, 0);
+
+  // A little wobble is still a tap.
+  events->QueuePointerDown(ScreenOf(signAt));
+  events->QueueDrag(ScreenOf(signAt) + Vec2(10.0f, 0.0f));
+  events->QueuePointerUp(ScreenOf(signAt) + Vec2(10.0f, 0.0f));
+  scene().RunFrames(1);
+  EXPECT_EQ(sign.taps, 1);
+}
+
 class BonusStageTest : public TouchFieldTest {
  protected:
   BonusStageTest() {

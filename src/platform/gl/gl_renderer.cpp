@@ -247,6 +247,8 @@ const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
     data = ProceduralMeshes::Build("box");
     mesh->fallback = true;
   }
+  // A plain box is drawn to fill its renderer's bounds, like a mesh nobody made.
+  if (name == "box") mesh->fallback = true;
   Upload(*data, mesh->vao, mesh->buffers);
   mesh->indexCount = static_cast<int>(data->indices.size());
   return *meshes_.emplace(name, std::move(mesh)).first->second;

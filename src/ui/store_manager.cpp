@@ -1,0 +1,167 @@
+#include "ui/store_manager.h"
+
+#include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
+#include "level/level_controller.h"
+#include "platform/log/debug_log.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/scene/clone_map.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/button.h"
+
+namespace unpark {
+namespace {
+
+void SetShown(GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+int PriceAt(const std::vector<StorePrice>& prices, int index) {
+  return index >= 0 && index < static_cast<int>(prices.size())
+             ? prices[static_cast<std::size_t>(index)].coins
+             : 0;
+}
+
+}  // namespace
+
+std::string Store_Manager::OwnedTrailKey(int k) {
+  return "Owned_Particle_" + std::to_string(k + 1);
+}
+
+void Store_Manager::Start() {
+  if (Particle_Button) Particle_Button->gameObject().SetActive(true);
+  if (Gadget_Button) Gadget_Button->gameObject().SetActive(true);
+  ShowTab(true);
+  SetShown(Store_Panel, false);
+  balanceText = std::to_string(GameController::Total_CoinsCount());
+  const PreferenceStore* store = GameSettingsPrefs::Store();
+  for (int k = 1; k < kTrailCount; ++k) {
+    if (store && store->GetInt(OwnedTrailKey(k)) == 1) MarkOwned(k);
+  }
+}
+
+void Store_Manager::ShowTab(bool trails) {
+  SetShown(Particle_Panel, trails);
+  SetShown(Gadget_Panel, !trails);
+}
+
+void Store_Manager::OnClick_Store_Button() {
+  SetShown(Store_Panel, true);
+  ShowTab(true);
+  balanceText = std::to_string(GameController::Total_CoinsCount());
+}
+
+void Store_Manager::OnClick_Particle_Button() {
+  ShowTab(true);
+}
+
+void Store_Manager::OnClick_Gadget_Button() {
+  ShowTab(false);
+}
+
+void Store_Manager::OnClick_Cross_Button() {
+  SetShown(Store_Panel, false);
+}
+
+bool Store_Manager::Pay(int price, std::string_view tooPoor) {
+  if (!tooPoor.empty() && GameController::Total_CoinsCount() < price) {
+    Debug::Log(tooPoor);
+    return false;
+  }
+  const int balance = GameController::Total_CoinsCount() - price;
+  GameController::SetTotal_CoinsCount(balance);
+  ShowBalance(balance);
+  return true;
+}
+
+void Store_Manager::ShowBalance(int balance) {
+  balanceText = std::to_string(balance);
+}
+
+void Store_Manager::OnClick_BuyCoin_Store_HurdleRemove(int /*Hurdle_Index*/) {
+  if (!Pay(PriceAt(Hurdle_Remove_BuyCoin_Index, 0), "Particle_Not Enough Coins")) return;
+  Debug::Log("Save" + std::to_string(GameController::Total_CoinsCount()));
+  Debug::Log("Save_001" + balanceText);
+  if (LevelController::instance) LevelController::instance->AddHurdles(1);
+}
+
+void Store_Manager::OnClick_BuyCoin_Store_Hammer() {
+  if (!Pay(Hammer_BuyCoin_Index, "Hammer_Not Enough Coins")) return;
+  Debug::Log("Save" + std::to_string(GameController::Total_CoinsCount()));
+  Debug::Log("Save_001" + balanceText);
+  if (LevelController::instance) {
+    LevelController::instance->AddHammers(1);
+    LevelController::instance->LeaveHammerMode();
+  }
+}
+
+void Store_Manager::OnClick_BuyCoin_Store_Particle(int k) {
+  if (k < 0 || k >= kTrailCount) return;
+  if (k == 0) {
+    // The first trail is always at hand; its price is charged unchecked.
+    Pay(PriceAt(Particle_BuyCoin_Index, 0), "");
+    Debug::Log("Save" + std::to_string(GameController::Total_CoinsCount()));
+    Debug::Log("Save_001" + balanceText);
+    GameController::SetParticle_Pref_Id(0);
+    return;
+  }
+  if (isParticle_Purchased[static_cast<std::size_t>(k)]) {
+    GameController::SetParticle_Pref_Id(k);  // owned: selected again, free
+    return;
+  }
+  if (!Pay(PriceAt(Particle_BuyCoin_Index, k), "Not Enough Coins_" + std::to_string(k + 1))) {
+    return;
+  }
+  MarkOwned(k);
+  if (PreferenceStore* store = GameSettingsPrefs::Store()) store->SetInt(OwnedTrailKey(k), 1);
+  GameController::SetParticle_Pref_Id(k);
+}
+
+void Store_Manager::MarkOwned(int k) {
+  isParticle_Purchased[static_cast<std::size_t>(k)] = true;
+  if (k >= static_cast<int>(Child_Deactivate.size())) return;
+  Button* button = Child_Deactivate[static_cast<std::size_t>(k)];
+  if (!button) return;
+  Transform& tag = button->transform();
+  for (int child = 0; child < 2 && child < tag.childCount(); ++child) {
+    tag.GetChild(child).gameObject().SetActive(false);
+  }
+}
+
+void Store_Manager::RemapReferences(const CloneMap& map) {
+  map.Remap(Particle_Button);
+  map.Remap(Gadget_Button);
+  map.Remap(Particle_Panel);
+  map.Remap(Gadget_Panel);
+  map.Remap(Store_Panel);
+  for (Button*& button : Child_Deactivate) map.Remap(button);
+}
+
+const ComponentFields& Store_Manager::Fields() {
+  using S = Store_Manager;
+  static const ComponentFields fields{
+      field::Reference("Particle_Button", &S::Particle_Button),
+      field::Reference("Gadget_Button", &S::Gadget_Button),
+      field::Reference("Particle_Panel", &S::Particle_Panel).Required(),
+      field::Reference("Gadget_Panel", &S::Gadget_Panel).Required(),
+      field::Reference("Store_Panel", &S::Store_Panel).Required(),
+      field::RecordList("Hurdle_Remove_BuyCoin_Index", &S::Hurdle_Remove_BuyCoin_Index, "a price",
+                        "prices", {field::Int("coins", &StorePrice::coins).NonNegative()}),
+      field::Int("Hammer_BuyCoin_Index", &S::Hammer_BuyCoin_Index).NonNegative(),
+      field::RecordList("Particle_BuyCoin_Index", &S::Particle_BuyCoin_Index, "a price", "prices",
+                        {field::Int("coins", &StorePrice::coins).NonNegative()}),
+      field::ReferenceList("Child_Deactivate", &S::Child_Deactivate),
+      field::Check<S>(
+          "Particle_BuyCoin_Index",
+          [](const S& store) { return store.Particle_BuyCoin_Index.size() == kTrailCount; },
+          "the store needs a price for each of its 6 trails"),
+      field::Check<S>(
+          "Hurdle_Remove_BuyCoin_Index",
+          [](const S& store) { return !store.Hurdle_Remove_BuyCoin_Index.empty(); },
+          "the store needs an obstacle-remover price"),
+  };
+  return fields;
+}
+
+}  // namespace unpark

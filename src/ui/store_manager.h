@@ -1,0 +1,79 @@
+#pragma once
+
+// The coin store: a panel over the field with two tabs. The gadgets tab sells one more
+// obstacle remover or hammer a purchase; the trails tab sells the six exhaust trails,
+// the chosen one driving off behind every car. Prices and the trail buttons are scene data.
+//
+// Every purchase is saved at once: the balance, the booster counts and which trails are
+// owned (so a bought trail is never charged again, and selecting it later is free). The
+// first trail is selected without a balance check and costs its price, 0 in the shipped
+// scene. A balance too small for a price writes a line to the debug log and changes
+// nothing.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
+
+namespace unpark {
+
+class Button;
+class GameObject;
+
+// A price in the store's scene data.
+struct StorePrice {
+  int coins = 0;
+};
+
+class Store_Manager final : public ComponentOf<Store_Manager> {
+ public:
+  static const ComponentFields& Fields();
+  static constexpr int kTrailCount = 6;
+  // The saved key of trail k (1 to 5): 1 once it is owned.
+  static std::string OwnedTrailKey(int k);
+
+  // Scene data: the tabs, their pages and the panel.
+  Button* Particle_Button = nullptr;
+  Button* Gadget_Button = nullptr;
+  GameObject* Particle_Panel = nullptr;
+  GameObject* Gadget_Panel = nullptr;
+  GameObject* Store_Panel = nullptr;
+  // Scene data: prices in coins. Only the first remover price is used.
+  std::vector<StorePrice> Hurdle_Remove_BuyCoin_Index;
+  int Hammer_BuyCoin_Index = 0;
+  std::vector<StorePrice> Particle_BuyCoin_Index;
+  // Scene data: the trail buttons; an owned trail's button hides its first two children
+  // (its price tag).
+  std::vector<Button*> Child_Deactivate;
+
+  // Trail k+1 is owned. The first trail is always at hand and has no flag of its own.
+  std::array<bool, kTrailCount> isParticle_Purchased{};
+  // The balance as the store shows it.
+  std::string balanceText;
+
+  void Start() override;
+  void RemapReferences(const CloneMap& map) override;
+
+  void OnClick_Store_Button();
+  void OnClick_Particle_Button();
+  void OnClick_Gadget_Button();
+  void OnClick_Cross_Button();
+  // Buys one obstacle remover; which remover button was pressed does not matter.
+  void OnClick_BuyCoin_Store_HurdleRemove(int Hurdle_Index);
+  // Buys one hammer, and leaves hammer mode.
+  void OnClick_BuyCoin_Store_Hammer();
+  // Buys trail `Particle_Index` (0 to 5), or selects it when it is owned.
+  void OnClick_BuyCoin_Store_Particle(int Particle_Index);
+
+ private:
+  // Takes `price` from the balance; false, with `tooPoor` logged, when it is short.
+  bool Pay(int price, std::string_view tooPoor);
+  void ShowBalance(int balance);
+  void MarkOwned(int k);
+  void ShowTab(bool trails);
+};
+
+}  // namespace unpark

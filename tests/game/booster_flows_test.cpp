@@ -1,0 +1,80 @@
+// The boosters and the store played through the script runner, as a player's script would.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "game/game_scene.h"
+#include "game/script.h"
+#include "game/script_runner.h"
+#include "level/level_controller.h"
+#include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
+
+namespace unpark {
+namespace {
+
+class BoosterFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
+    ASSERT_TRUE(build_.ok());
+    runner_ = std::make_unique<ScriptRunner>(game(), log_, out_);
+  }
+
+  GameScene& game() { return *build_.scene; }
+
+  void Run(const std::string& text) {
+    const auto parsed = ParseScript(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.errors.front().Format();
+    const ScriptOutcome outcome = runner_->Run(parsed.commands);
+    ASSERT_EQ(outcome.status, ScriptStatus::kFinished)
+        << "line " << outcome.line << ": " << outcome.message;
+  }
+
+  // The two tutorial levels won, the third in play. After each win the interstitial holds
+  // the game for a few seconds before the next level can be asked for.
+  void ReachLevelTwo() {
+    Run("wait 2\npress play\nwait 2\nautoplay\nwait 10\npress next\nwait 2\nautoplay\nwait 10\n"
+        "press next\nwait 3\n");
+  }
+
+  std::string TapOn(int car) {
+    const std::optional<Vec2> at = game().CarScreenPoint(car);
+    EXPECT_TRUE(at.has_value());
+    const Vec2 point = at.value_or(Vec2(0.0f));
+    return "tap " + std::to_string(point.x) + " " + std::to_string(point.y) + "\n";
+  }
+
+  MemoryPreferenceStore prefs_;
+  GameSceneBuild build_;
+  LogCapture log_;
+  std::ostringstream out_;
+  std::unique_ptr<ScriptRunner> runner_;
+};
+
+TEST_F(BoosterFlowTest, TheRemoverAndTheHammerArePlayedByTheirButtons) {
+  ReachLevelTwo();
+  const int cars = game().LiveCarCount();
+  Run("press remove_obstacles\nexpect 2nd 1\npress hammer\nexpect Check_BoolTrue\n" + TapOn(0) +
+      "wait 0.6\nexpect Hammer Count After remobve 0\n");
+  EXPECT_EQ(game().LiveCarCount(), cars - 1);
+  Run("wait 5\npress hammer\nexpect Hammer Watch Rewarded Video Because Current Value is "
+      "Negative\npress hammer_ad\nwait 6\npress hammer\n" +
+      TapOn(0) + "wait 0.6\n");
+  EXPECT_EQ(game().LiveCarCount(), cars - 2);
+}
+
+TEST_F(BoosterFlowTest, TheStoreSellsWhatTheBalanceAllows) {
+  ReachLevelTwo();  // 20 coins
+  Run("press store\npress store_gadgets\npress store_hammer\nexpect Hammer_Not Enough Coins\n"
+      "press store_trails\npress store_trail_0\npress store_trail_3\nexpect Not Enough Coins_4\n"
+      "press store_close\n");
+  EXPECT_EQ(LevelController::instance->Hammer_Counter, 1);
+}
+
+}  // namespace
+}  // namespace unpark

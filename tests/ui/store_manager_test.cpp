@@ -1,0 +1,146 @@
+#include "ui/store_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/game_controller.h"
+#include "game/game_scene.h"
+#include "level/level_controller.h"
+#include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/button.h"
+
+namespace unpark {
+namespace {
+
+// The shipped store (remover 50, hammer 80, trails 0, 100, 150, 200, 300, 500) over a
+// store of progress that outlives a relaunch.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Launch(); }
+
+  void Launch() {
+    build_ = GameSceneBuild{};
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
+    ASSERT_TRUE(build_.ok());
+    store_ = build_.scene->scene().FindObjectOfType<Store_Manager>(true);
+    ASSERT_NE(store_, nullptr);
+  }
+
+  void Press(const char* button) { ASSERT_TRUE(build_.scene->PressButton(button)) << button; }
+
+  void Open(bool gadgets) {
+    Press("store");
+    if (gadgets) Press("store_gadgets");
+  }
+
+  LevelController& level() { return *LevelController::instance; }
+
+  MemoryPreferenceStore prefs_;
+  GameSceneBuild build_;
+  Store_Manager* store_ = nullptr;
+};
+
+struct BoosterCase {
+  const char* button;
+  int balance;
+  int balanceAfter;
+  const char* line;  // the debug line the purchase writes
+  int gained;
+};
+
+class BoosterPurchaseTest : public StoreTest, public ::testing::WithParamInterface<BoosterCase> {};
+
+TEST_P(BoosterPurchaseTest, ChargesThePriceOrSaysTheBalanceIsShort) {
+  const BoosterCase& c = GetParam();
+  GameController::SetTotal_CoinsCount(c.balance);
+  const int hurdles = level().Hurdle_Counter;
+  const int hammers = level().Hammer_Counter;
+  const bool hammer = std::string(c.button) == "store_hammer";
+  level().isHammer_Flag = true;
+  LogCapture log;
+  Open(true);
+  Press(c.button);
+  EXPECT_EQ(GameController::Total_CoinsCount(), c.balanceAfter);
+  EXPECT_TRUE(log.Contains(c.line)) << c.line;
+  EXPECT_EQ(level().Hurdle_Counter, hurdles + (hammer ? 0 : c.gained));
+  EXPECT_EQ(level().Hammer_Counter, hammers + (hammer ? c.gained : 0));
+  // A hammer bought leaves hammer mode; a failed purchase changes nothing.
+  EXPECT_EQ(level().isHammer_Flag, !(hammer && c.gained == 1));
+
+  Launch();  // bought boosters survive a restart
+  EXPECT_EQ(level().Hurdle_Counter, hurdles + (hammer ? 0 : c.gained));
+  EXPECT_EQ(level().Hammer_Counter, hammers + (hammer ? c.gained : 0));
+  EXPECT_EQ(GameController::Total_CoinsCount(), c.balanceAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, BoosterPurchaseTest,
+    ::testing::Values(BoosterCase{"store_hammer", 80, 0, "Save_0010", 1},
+                      BoosterCase{"store_hammer", 10, 10, "Hammer_Not Enough Coins", 0},
+                      BoosterCase{"store_remover", 120, 70, "Save70", 1},
+                      BoosterCase{"store_remover", 49, 49, "Particle_Not Enough Coins", 0}));
+
+TEST_F(StoreTest, ATrailIsPaidForOnceAndStaysOwnedAfterARestart) {
+  GameController::SetTotal_CoinsCount(500);
+  Open(false);
+  Press("store_trail_3");
+  EXPECT_EQ(GameController::Total_CoinsCount(), 300);
+  EXPECT_EQ(GameController::Particle_Pref_Id(), 3);
+  Transform& tag = store_->Child_Deactivate[3]->transform();
+  EXPECT_FALSE(tag.GetChild(0).gameObject().activeSelf());
+  EXPECT_FALSE(tag.GetChild(1).gameObject().activeSelf());
+
+  Press("store_trail_1");
+  EXPECT_EQ(GameController::Total_CoinsCount(), 200);
+  Press("store_trail_3");  // owned: selected again, for nothing
+  EXPECT_EQ(GameController::Total_CoinsCount(), 200);
+  EXPECT_EQ(GameController::Particle_Pref_Id(), 3);
+
+  Launch();
+  Open(false);
+  EXPECT_FALSE(store_->Child_Deactivate[3]->transform().GetChild(0).gameObject().activeSelf());
+  Press("store_trail_1");
+  EXPECT_EQ(GameController::Total_CoinsCount(), 200);
+  EXPECT_EQ(GameController::Particle_Pref_Id(), 1);
+
+  LogCapture log;
+  Press("store_trail_5");  // 500 on a balance of 200
+  EXPECT_TRUE(log.Contains("Not Enough Coins_6"));
+  EXPECT_EQ(GameController::Particle_Pref_Id(), 1);
+  EXPECT_TRUE(store_->Child_Deactivate[5]->transform().GetChild(0).gameObject().activeSelf());
+}
+
+TEST_F(StoreTest, TheFirstTrailIsFreeAndIndexesOutsideTheSixDoNothing) {
+  GameController::SetTotal_CoinsCount(40);
+  GameController::SetParticle_Pref_Id(2);
+  Open(false);
+  Press("store_trail_0");
+  EXPECT_EQ(GameController::Total_CoinsCount(), 40);
+  EXPECT_EQ(GameController::Particle_Pref_Id(), 0);
+  for (int index : {6, -1}) {
+    store_->OnClick_BuyCoin_Store_Particle(index);
+    EXPECT_EQ(GameController::Total_CoinsCount(), 40);
+    EXPECT_EQ(GameController::Particle_Pref_Id(), 0);
+  }
+}
+
+TEST_F(StoreTest, TheTabsShowOnePageAtATime) {
+  EXPECT_FALSE(store_->Store_Panel->activeSelf());
+  Open(true);
+  EXPECT_TRUE(store_->Gadget_Panel->activeSelf());
+  EXPECT_FALSE(store_->Particle_Panel->activeSelf());
+  Press("store_trails");
+  EXPECT_TRUE(store_->Particle_Panel->activeSelf());
+  EXPECT_FALSE(store_->Gadget_Panel->activeSelf());
+  Press("store_close");
+  EXPECT_FALSE(store_->Store_Panel->activeSelf());
+  EXPECT_FALSE(build_.scene->PressButton("store_hammer")) << "the store is closed";
+}
+
+}  // namespace
+}  // namespace unpark
