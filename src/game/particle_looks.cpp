@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/asset_file.h"
+#include "game/named_looks.h"
 #include "level/json_asset_reader.h"
 
 namespace unpark {
@@ -46,17 +47,7 @@ std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
 
 ParticleLooks::Looks ParticleLooks::Parse(std::string_view text,
                                           std::vector<AssetProblem>& errors) {
-  JsonAssetReader json(std::string(kParticlesFile), errors);
-  Looks looks;
-  const std::optional<Json> root = json.ParseDocument(text);
-  if (!root) return looks;
-  const Json* effects = json.Member(*root, "", "effects");
-  if (!effects || !json.Object(*effects, "/effects")) return looks;
-  for (const auto& [name, entry] : effects->items()) {
-    if (auto look = ReadLook(json, entry, JsonAssetReader::Join("/effects", name)))
-      looks.emplace(name, *look);
-  }
-  return looks;
+  return ParseNamedLooks<ParticleLook>(text, kParticlesFile, "effects", ReadLook, errors);
 }
 
 ParticleLooks::Looks ParticleLooks::Load(const std::filesystem::path& assets_dir,

@@ -7,12 +7,9 @@
 #include <iostream>
 #include <thread>
 
-#include "environment/environment_controller.h"
-#include "flow/game_controller.h"
 #include "game/game_scene.h"
-#include "game/panel_layout.h"
-#include "game/panel_painter.h"
 #include "game/particle_looks.h"
+#include "game/sprite_looks.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_file.h"
 #include "platform/render/camera.h"
@@ -20,7 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/time/game_time.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
 
 namespace unpark {
 namespace {
@@ -40,18 +37,6 @@ Ticks TicksFor(Clock::duration real) {
   const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(real).count();
   const Ticks ticks = static_cast<Ticks>(micro) * GameTime::kTicksPerSecond / 1000000;
   return std::clamp<Ticks>(ticks, GameTime::kTicksPerSecond / 1000, GameTime::kTicksPerSecond / 15);
-}
-
-// The reward the win panel shows: the last won level's, none before a win.
-int LastReward() {
-  const std::optional<LevelResult> win = GameController::LastWin();
-  return win ? win->reward : 0;
-}
-
-std::map<std::string, std::string> PanelValues() {
-  return {{"level", std::to_string(GameController::CurrentLevelId() + 1)},
-          {"coins", std::to_string(GameController::Total_CoinsCount())},
-          {"reward", std::to_string(LastReward())}};
 }
 
 long PeakResidentKilobytes() {
@@ -83,13 +68,12 @@ WindowGame::WindowGame(GameScene& game, const WindowGameOptions& options)
 
 WindowGame::~WindowGame() {
   if (renderer_) game_.scene().RemoveSystem(*renderer_);
-  if (painter_) game_.scene().RemoveSystem(*painter_);
 }
 
 WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path& assets_dir,
                                     const WindowGameOptions& options) {
   Opened opened;
-  std::vector<PanelLook> looks = PanelLayout::Load(assets_dir, opened.problems);
+  SpriteLooks::Looks sprites = SpriteLooks::Load(assets_dir, opened.problems);
   ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
   if (!opened.problems.empty()) {
     opened.error = "the interface assets are broken";
@@ -114,15 +98,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
     return opened;
   }
   self->renderer_->SetParticleLooks(std::move(particles));
-  self->painter_ = std::make_unique<PanelPainter>(
-      game.scene(), std::move(looks), self->renderer_->overlay(),
-      [] { return PanelValues(); }, opened.problems);
-  if (!opened.problems.empty()) {
-    opened.error = "the interface assets are broken";
-    return opened;
-  }
-  // The panels fill the overlay in the draw step, just before the renderer draws it.
-  game.scene().AddSystem(*self->painter_);
+  self->renderer_->SetSpriteLooks(std::move(sprites));
   game.scene().AddSystem(*self->renderer_);
   // A screenshot needs only its last frame, unless the frames themselves are measured.
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
@@ -141,9 +117,10 @@ std::string WindowGame::Describe() const {
 void WindowGame::Resize() {
   const Vec2Int size = window_->drawableSize();
   renderer_->SetViewport(size);
-  painter_->SetScreenSize(size);
-  // Taps are turned into rays with the same camera that draws, at the same size.
+  // Taps are turned into rays with the same camera that draws, at the same size, and the
+  // interface is laid out (and hit) on the window's own pixels.
   if (Camera* camera = Camera::main(game_.scene())) camera->SetPixelSize(size.x, size.y);
+  if (Screen* screen = Screen::Of(game_.scene())) screen->SetSize(Vec2(size));
 }
 
 void WindowGame::Frame(std::int64_t real_ticks, bool present) {
@@ -172,30 +149,18 @@ void WindowGame::ApplyVSync() {
 
 bool WindowGame::Handle(const WindowEvent& event) {
   switch (event.kind) {
+    // The game scene's event system decides whether a touch belongs to the interface or
+    // to the field, exactly as for a scripted touch.
     case WindowEventKind::kPointerDown:
-      if (GameObject* button = painter_->ButtonAt(event.position)) {
-        pressedButton_ = button;
-        painter_->SetPressed(button);
-      } else {
-        fieldTouch_ = true;
-        game_.PointerDown(event.position);
-      }
+      touching_ = true;
+      game_.PointerDown(event.position);
       break;
     case WindowEventKind::kPointerDrag:
-      if (fieldTouch_) game_.PointerDrag(event.position);
+      if (touching_) game_.PointerDrag(event.position);
       break;
     case WindowEventKind::kPointerUp:
-      if (pressedButton_) {
-        // A press counts where it ends on the button it began on, as on a phone.
-        if (painter_->ButtonAt(event.position) == pressedButton_) {
-          if (EventSystem* events = EventSystem::Of(game_.scene())) events->Submit(*pressedButton_);
-        }
-        pressedButton_ = nullptr;
-        painter_->SetPressed(nullptr);
-      } else if (fieldTouch_) {
-        fieldTouch_ = false;
-        game_.PointerUp(event.position);
-      }
+      if (touching_) game_.PointerUp(event.position);
+      touching_ = false;
       break;
     case WindowEventKind::kReplayKey:
       game_.PressButton("replay");
@@ -246,7 +211,6 @@ int WindowGame::Play() {
 int WindowGame::Finish(int status) {
   if (!options_.screenshot.empty()) {
     renderer_->SetEnabled(true);
-    painter_->Draw(game_.scene());
     renderer_->Draw(game_.scene());
     if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
     std::string error;

@@ -1,12 +1,12 @@
 #pragma once
 
 // The game in a window: the same game scene, physics, input path and timing as the
-// headless runner, drawn with OpenGL every frame. The mouse's left button and the first
-// finger on a touch screen act as the player's finger: a touch on a panel button presses
-// it through the UI event system, any other touch goes to the field as pointer events
-// (screen y from the bottom). R replays, Esc quits, F11 switches full screen. Losing
-// focus or being minimised sends the game to the background, coming back brings it to
-// the foreground. Quitting saves everything.
+// headless runner, drawn with OpenGL every frame, the interface as the scene holds it.
+// The mouse's left button and the first finger on a touch screen act as the player's
+// finger: every touch goes to the game scene as pointer events (screen y from the bottom),
+// where a touch on the interface presses its control and any other reaches the field. R replays,
+// Esc quits, F11 switches full screen. Losing focus or being minimised sends the game to the
+// background, coming back brings it to the foreground. Quitting saves everything.
 //
 // It is also a script host: a script runs in the window frame by frame, and with a
 // screenshot file the script runs at full speed in a hidden window and only its last
@@ -27,10 +27,8 @@
 
 namespace unpark {
 
-class GameObject;
 class GameScene;
 class GlRenderer;
-class PanelPainter;
 class SdlWindow;
 struct WindowEvent;
 
@@ -107,11 +105,8 @@ class WindowGame final : public ScriptHost {
   WindowGameOptions options_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
-  std::unique_ptr<PanelPainter> painter_;
   std::atomic<bool>* stop_ = nullptr;
-  // The touch in progress: on a button, or on the field.
-  GameObject* pressedButton_ = nullptr;
-  bool fieldTouch_ = false;
+  bool touching_ = false;  // between a touch going down and coming up
   bool background_ = false;
   FrameTimes cpu_;
   FrameTimes gpu_;

@@ -111,11 +111,11 @@ TEST_F(WindowCliTest, AnInstalledCopyReadsTheAssetsInstalledBesideIt) {
   fs::copy(UNPARK_DEFAULT_ASSETS, installed / "share" / "unpark" / "assets",
            fs::copy_options::recursive);
   // The scene file is the mark of an assets folder; the source tree's copy must not be used.
-  std::ofstream(installed / "share" / "unpark" / "assets" / "ui" / "panels.json") << "{ broken";
+  std::ofstream(installed / "share" / "unpark" / "assets" / "ui" / "sprites.json") << "{ broken";
   const RunResult broken = Run("--screenshot '" + (dir_ / "x.png").string() + "'",
                                "SDL_VIDEODRIVER=offscreen", installed / "bin" / "unpark");
   EXPECT_EQ(broken.exitCode, 2) << broken.output;
-  EXPECT_NE(broken.output.find("ui/panels.json"), std::string::npos)
+  EXPECT_NE(broken.output.find("ui/sprites.json"), std::string::npos)
       << "the installed assets were read";
 }
 

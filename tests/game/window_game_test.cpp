@@ -1,6 +1,6 @@
-// The window's loop takes the player's mouse through the same paths as the runner: a
-// click on a panel button presses it through the UI event system, a press elsewhere goes
-// to the field.
+// The window's loop takes the player's mouse through the same path as the runner: the
+// game scene's pointer events, delivered on the next frame, where a click on an interface
+// button presses it and a press elsewhere goes to the field.
 
 #include "game/window_game.h"
 
@@ -65,6 +65,7 @@ class WindowGameTest : public ::testing::Test {
 TEST_F(WindowGameTest, AClickOnTheStartScreenPressesPlay) {
   ASSERT_TRUE(GameController::StartStage());
   ClickAndQuit(window_->ScreenSize() * 0.5f);
+  game_->RunFrame();
   EXPECT_FALSE(GameController::StartStage());
   RunSeconds(1.5f);
   EXPECT_GT(game_->LiveCarCount(), 0);

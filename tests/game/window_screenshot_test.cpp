@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "game/game_scene.h"
-#include "game/panel_layout.h"
 #include "game/script_runner.h"
+#include "game/sprite_looks.h"
 #include "game/window_game.h"
 #include "level/level_objects_spawner.h"
 #include "platform/gl/png_file.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tree.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {
@@ -47,18 +51,35 @@ int CountNear(const Pixels& image, Vec2 center, Vec2 half, Color color, float to
   return count;
 }
 
-// The text element of a panel with the largest letters: its headline.
-PanelElement Headline(const std::string& panel_object) {
-  std::vector<AssetProblem> errors;
-  PanelElement best;
-  for (const PanelLook& panel : PanelLayout::Load(UNPARK_DEFAULT_ASSETS, errors)) {
-    if (panel.object != panel_object) continue;
-    for (const PanelElement& element : panel.elements) {
-      if (element.isText && element.textSize > best.textSize) best = element;
-    }
+// Where an element of the interface, drawn now, shows on the screen: its centre in pixels
+// and the height of its rectangle there (a world-space one through the camera).
+struct OnScreen {
+  Vec2 center{0.0f};
+  float height = 0.0f;
+};
+
+std::optional<OnScreen> Find(Scene& scene, std::string_view name) {
+  for (const UiElement& element : UiTree::Collect(scene)) {
+    if (element.object->name() != name) continue;
+    if (!element.worldSpace)
+      return OnScreen{element.screenRect.center(), element.screenRect.size.y};
+    const Camera* camera = Camera::main(scene);
+    if (!camera) return std::nullopt;
+    const auto& c = element.worldCorners;
+    const Vec3 bottom = camera->WorldToScreenPoint((c[0] + c[1]) * 0.5f);
+    const Vec3 top = camera->WorldToScreenPoint((c[2] + c[3]) * 0.5f);
+    return OnScreen{(Vec2(bottom) + Vec2(top)) * 0.5f, glm::length(Vec2(top) - Vec2(bottom))};
   }
+  return std::nullopt;
+}
+
+SpriteLook ShippedSprite(const std::string& name) {
+  std::vector<AssetProblem> errors;
+  const SpriteLooks::Looks looks = SpriteLooks::Load(UNPARK_DEFAULT_ASSETS, errors);
   EXPECT_TRUE(errors.empty()) << errors.front().Format();
-  return best;
+  const auto found = looks.find(name);
+  EXPECT_NE(found, looks.end()) << name;
+  return found == looks.end() ? SpriteLook{} : found->second;
 }
 
 class WindowScreenshotTest : public ::testing::Test {
@@ -101,16 +122,17 @@ class WindowScreenshotTest : public ::testing::Test {
 TEST_F(WindowScreenshotTest, TheStartScreenShowsTheTitle) {
   const Pixels image = Shoot("start", "wait 2.5\n");
   ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
-  const PanelElement title = Headline("/UI/StartPanel");
-  ASSERT_FALSE(title.text.empty());
-  const Vec2 at = title.at * Vec2(image.size);
-  const float letters = title.textSize * static_cast<float>(image.size.x);
-  // The letters are drawn, in their colour, where the layout puts them.
-  EXPECT_GT(CountNear(image, at, {letters * 2.0f, letters * 0.5f}, title.color, 0.1f), 800)
-      << path_;
-  EXPECT_LT(CountNear(image, at, {letters * 2.0f, letters * 0.5f}, title.color, 0.1f),
-            static_cast<int>(letters * letters * 4.0f * 0.9f))
-      << "a block of one colour is not a title";
+  const std::optional<OnScreen> title = Find(game_->scene(), "Title");
+  ASSERT_TRUE(title) << "the start canvas's title is not up";
+  const SpriteLook badge = ShippedSprite("title");
+  ASSERT_FALSE(badge.label.empty());
+  const Vec2 box{title->height * 1.5f, title->height * badge.labelSize * 0.5f};
+  // The badge is drawn where the camera puts the title, with its letters on it: many
+  // pixels of the letters' colour, but not a block of it.
+  const int letters = CountNear(image, title->center, box, badge.labelColor, 0.1f);
+  EXPECT_GT(letters, 300) << path_;
+  EXPECT_LT(letters, static_cast<int>(box.x * box.y * 4.0f * 0.7f)) << path_;
+  EXPECT_GT(CountNear(image, title->center, box, badge.color, 0.1f), 300) << path_;
 }
 
 TEST_F(WindowScreenshotTest, EachLiveCarShowsItsPaintWhereTheCameraPutsIt) {
@@ -128,15 +150,18 @@ TEST_F(WindowScreenshotTest, EachLiveCarShowsItsPaintWhereTheCameraPutsIt) {
 }
 
 TEST_F(WindowScreenshotTest, TheWinShowsTheWinPanel) {
-  const Pixels image = Shoot("win", "press play\nautoplay\nwait 0.8\n");
+  const Pixels image = Shoot("win", "press play\nautoplay\nwait 1.2\n");
   ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
   EXPECT_EQ(game_->LiveCarCount(), 0);
-  const PanelElement headline = Headline("/UI/WinPanel");
-  ASSERT_FALSE(headline.text.empty());
-  const Vec2 at = headline.at * Vec2(image.size);
-  const float letters = headline.textSize * static_cast<float>(image.size.x);
-  EXPECT_GT(CountNear(image, at, {letters * 2.5f, letters * 0.5f}, headline.color, 0.1f), 800)
-      << path_;
+  const std::optional<OnScreen> headline = Find(game_->scene(), "Perfect");
+  ASSERT_TRUE(headline) << "the win canvas's headline is not up";
+  Color color = Color::White();
+  for (const UiElement& element : UiTree::Collect(game_->scene())) {
+    if (element.object->name() == "Perfect" && element.text) color = element.text->color;
+  }
+  color.a = 1.0f;
+  const Vec2 box{headline->height * 2.0f, headline->height * 0.4f};
+  EXPECT_GT(CountNear(image, headline->center, box, color, 0.1f), 300) << path_;
 }
 
 }  // namespace

@@ -156,8 +156,12 @@ TEST_F(UiToolkitTest, AButtonOverTheFieldTakesTheTapAndTheFieldGetsTheRest) {
   // never reaches the field, drags included.
   events->QueuePointerDown({540, 960});
   events->QueueDrag({100, 100});
+  scene.Frame();
+  ASSERT_NE(events->pressedControl(), nullptr) << "held down, the button shows pressed";
+  EXPECT_EQ(events->pressedControl()->name(), "Button");
   events->QueuePointerUp({100, 100});
   scene.Frame();
+  EXPECT_EQ(events->pressedControl(), nullptr);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(surface.downs, 1);
   EXPECT_EQ(surface.drags, 0);

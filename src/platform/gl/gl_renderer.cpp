@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "platform/gl/gl_shader_program.h"
 #include "platform/gl/gl_text_cache.h"
 #include "platform/gl/procedural_meshes.h"
+#include "platform/gl/ui_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
 
 namespace unpark {
 namespace {
@@ -86,16 +89,18 @@ void main() {
 }
 )";
 
+// A quad between four corners: screen pixels (with the depth in z) through a matrix that
+// maps the screen, or world points through the camera's.
 constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-uniform vec2 uScreen;
-uniform float uDepth;
+uniform mat4 uTransform;
+uniform vec3 uCorners[4];
 out vec2 vUv;
 void main() {
-  vec2 p = mix(uRect.xy, uRect.zw, aCorner);
+  vec3 bottom = mix(uCorners[0], uCorners[1], aCorner.x);
+  vec3 top = mix(uCorners[3], uCorners[2], aCorner.x);
   vUv = aCorner;
-  gl_Position = vec4(p / uScreen * 2.0 - 1.0, uDepth, 1.0);
+  gl_Position = uTransform * vec4(mix(bottom, top, aCorner.y), 1.0);
 }
 )";
 
@@ -115,7 +120,9 @@ void main() {
   vec2 p = (vUv - 0.5) * uSize;
   vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
   float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - uRadius;
-  outColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+  // One pixel of soft edge, whatever units the rectangle is measured in.
+  float pixel = max(fwidth(d), 1e-4);
+  outColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d / pixel, 0.0, 1.0));
 }
 )";
 
@@ -265,13 +272,16 @@ void GlRenderer::Draw(Scene& scene) {
   const Color& c = impl_->clear;
   glClearColor(c.r, c.g, c.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (const Camera* camera = Camera::main(scene)) {
+  const Camera* camera = Camera::main(scene);
+  if (camera) {
     DrawWorld(scene, *camera);
     ProjectParticles(*camera);
     // Behind a car's body a puff of its exhaust is hidden.
-    DrawOverlay(effects_, true);
+    DrawOverlay(effects_, camera, true);
   }
-  DrawOverlay(overlay_, false);
+  const EventSystem* events = EventSystem::Of(scene);
+  interface_.Paint(scene, camera, events ? events->pressedControl() : nullptr, overlay_);
+  DrawOverlay(overlay_, camera, false);
   impl_->text->EndFrame();
 }
 
@@ -381,16 +391,41 @@ void GlRenderer::ProjectParticles(const Camera& camera) {
     const float radius = std::max(glm::length(Vec2(edge) - Vec2(center)), 1.0f);
     if (particle.look->text.empty()) {
       effects_.Add(
-          UiRect{Vec2(center) - radius, Vec2(center) + radius, particle.Tint(), radius, depth});
+          UiDrawRect{Vec2(center) - radius, Vec2(center) + radius, particle.Tint(), radius, depth});
     } else {
-      effects_.Add(
-          UiText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(), true, depth});
+      effects_.Add(UiDrawText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(),
+                              true, depth});
     }
   }
   stats_.particles = static_cast<int>(particles_.particles().size());
 }
 
-void GlRenderer::DrawOverlay(UiDrawList& list, bool in_world) {
+namespace {
+
+// Screen pixels (bottom-left origin) to the GL's -1..1, keeping z as the depth.
+glm::mat4 ScreenTransform(Vec2Int viewport) {
+  glm::mat4 m(1.0f);
+  m[0][0] = 2.0f / static_cast<float>(viewport.x);
+  m[1][1] = 2.0f / static_cast<float>(viewport.y);
+  m[3][0] = -1.0f;
+  m[3][1] = -1.0f;
+  return m;
+}
+
+void SetCorners(GlShaderProgram& program, const std::array<Vec3, 4>& corners) {
+  static constexpr const char* kNames[] = {"uCorners[0]", "uCorners[1]", "uCorners[2]",
+                                           "uCorners[3]"};
+  for (int i = 0; i < 4; ++i) program.Set(kNames[i], corners[static_cast<std::size_t>(i)]);
+}
+
+std::array<Vec3, 4> ScreenCorners(Vec2 min, Vec2 max, float depth) {
+  return {Vec3(min.x, min.y, depth), Vec3(max.x, min.y, depth), Vec3(max.x, max.y, depth),
+          Vec3(min.x, max.y, depth)};
+}
+
+}  // namespace
+
+void GlRenderer::DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world) {
   const std::vector<UiItem>& items = list.items();
   stats_.uiItems += static_cast<int>(items.size());
   if (items.empty()) return;
@@ -404,33 +439,44 @@ void GlRenderer::DrawOverlay(UiDrawList& list, bool in_world) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GlShaderProgram& overlay = *impl_->overlay;
   overlay.Use();
-  overlay.Set("uScreen", glm::vec2(viewport_));
   overlay.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(impl_->cornerVao);
+  const glm::mat4 screen = ScreenTransform(viewport_);
+  const glm::mat4 world =
+      camera ? camera->projectionMatrix() * camera->viewMatrix() : glm::mat4(1.0f);
   for (const UiItem& item : items) {
     if (item.kind == UiItem::Kind::kRect) {
-      const UiRect& r = item.rect;
+      const UiDrawRect& r = item.rect;
       const glm::vec2 size = r.max - r.min;
       overlay.Set("uTextured", 0);
-      overlay.Set("uRect", Color{r.min.x, r.min.y, r.max.x, r.max.y});
+      overlay.Set("uTransform", r.world ? world : screen);
+      SetCorners(overlay,
+                 r.world ? r.corners : ScreenCorners(r.min, r.max, in_world ? r.depth : 0.0f));
       overlay.Set("uSize", size);
       overlay.Set("uRadius", std::clamp(r.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f));
       overlay.Set("uColor", r.color);
-      overlay.Set("uDepth", in_world ? r.depth : 0.0f);
     } else {
-      const UiText& t = item.text;
+      const UiDrawText& t = item.text;
       const TextTexture* texture =
           impl_->text->Get(t.text, static_cast<int>(std::lround(t.pixelHeight)), t.bold);
       if (!texture) continue;
       const glm::vec2 half = glm::vec2(texture->size) * 0.5f;
-      const glm::vec2 low = glm::floor(t.center - half);
       glBindTexture(GL_TEXTURE_2D, texture->texture);
       overlay.Set("uTextured", 1);
-      overlay.Set("uRect", Color{low.x, low.y, low.x + static_cast<float>(texture->size.x),
-                                 low.y + static_cast<float>(texture->size.y)});
       overlay.Set("uColor", t.color);
-      overlay.Set("uDepth", in_world ? t.depth : 0.0f);
+      if (t.world) {
+        const Vec3 right = t.worldRight * half.x, up = t.worldUp * half.y;
+        const Vec3 c = t.worldCenter;
+        overlay.Set("uTransform", world);
+        SetCorners(overlay, {c - right - up, c + right - up, c + right + up, c - right + up});
+      } else {
+        // Whole pixels, so the letters stay sharp.
+        const glm::vec2 low = glm::floor(t.center - half);
+        overlay.Set("uTransform", screen);
+        SetCorners(overlay,
+                   ScreenCorners(low, low + glm::vec2(texture->size), in_world ? t.depth : 0.0f));
+      }
     }
     glDrawArrays(GL_TRIANGLES, 0, 6);
   }

@@ -5,7 +5,8 @@
 // camera, matrices and culling that input and visibility use), lit by one directional
 // light, with soft blob shadows (unless the scene's render settings turn shadows off)
 // under the objects of a layer of their own (cars, obstacles) that stand on the ground,
-// and then the interface overlay. The GL context
+// and then the interface the scene holds (see UiPainter): world-space canvases where the
+// camera shows them, then the screen-space ones over everything. The GL context
 // must be current when it is made and used.
 //
 // Shader values, read per object (its own values over the shared material's):
@@ -27,6 +28,7 @@
 #include "platform/gl/particle_field.h"
 #include "platform/gl/png_file.h"
 #include "platform/gl/ui_draw_list.h"
+#include "platform/gl/ui_painter.h"
 #include "platform/scene/scene_system.h"
 
 namespace unpark {
@@ -62,7 +64,8 @@ class GlRenderer final : public SceneSystem {
   Vec2Int viewport() const { return viewport_; }
   // Off, the draw step does nothing: a scripted run that only wants its last frame.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
-  UiDrawList& overlay() { return overlay_; }
+  // How the interface's sprites look, by their names.
+  void SetSpriteLooks(UiPainter::Looks looks) { interface_.SetLooks(std::move(looks)); }
   // How the particle effects look, by the names of their objects.
   void SetParticleLooks(std::map<std::string, ParticleLook, std::less<>> looks) {
     particles_.SetLooks(std::move(looks));
@@ -89,11 +92,12 @@ class GlRenderer final : public SceneSystem {
   // The particles as discs (or faces) facing the camera, under the interface.
   void ProjectParticles(const Camera& camera);
   // `in_world` items are depth-tested against the world just drawn.
-  void DrawOverlay(UiDrawList& list, bool in_world);
+  void DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world);
 
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
   std::set<std::string> unknown_;
+  UiPainter interface_;
   UiDrawList overlay_;
   ParticleField particles_;
   UiDrawList effects_;

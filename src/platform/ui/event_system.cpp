@@ -72,6 +72,11 @@ GameObject* ObjectOf(const GameObject* object, const PointerClickHandler* contro
 
 }  // namespace
 
+const GameObject* EventSystem::pressedControl() const {
+  if (!touch_.active || !touch_.control || touch_.lifetime.expired()) return nullptr;
+  return touch_.owner;
+}
+
 bool EventSystem::DeliverToInterface(Scene& scene, const QueuedEvent& event) {
   switch (event.kind) {
     case PointerEventKind::kDown: {
@@ -82,7 +87,7 @@ bool EventSystem::DeliverToInterface(Scene& scene, const QueuedEvent& event) {
       }
       PointerClickHandler* control = ControlAt(hit);
       GameObject* owner = ObjectOf(hit, control);
-      touch_ = {true, control, owner ? owner->lifetime() : std::weak_ptr<void>()};
+      touch_ = {true, control, owner ? owner->lifetime() : std::weak_ptr<void>(), owner};
       return true;
     }
     case PointerEventKind::kDrag:

@@ -62,6 +62,10 @@ class EventSystem final : public SceneSystem {
   // The names of the live registered buttons, in alphabetical order.
   std::vector<std::string> ButtonNames() const;
 
+  // The object of the control a touch in progress went down on, for drawing it pressed;
+  // null when no touch holds a control.
+  const GameObject* pressedControl() const;
+
   void ProcessInput(Scene& scene) override;
 
  private:
@@ -71,6 +75,7 @@ class EventSystem final : public SceneSystem {
     bool active = false;
     PointerClickHandler* control = nullptr;
     std::weak_ptr<void> lifetime;  // of the control's object
+    const GameObject* owner = nullptr;
   };
 
   enum class PointerEventKind { kDown, kDrag, kUp };

@@ -1,0 +1,43 @@
+#pragma once
+
+// Turns the interface the scene holds (see UiTree) into draw items, in drawing order:
+// every image as a rounded rectangle in its colour, shaped by its sprite's look (an image
+// without a sprite is a plain rectangle), cut to its fill amount from the left; every
+// text as one centred line of bold letters at its font size. Screen-space canvases come
+// out in pixels; world-space canvases at their world corners, with their letters made at
+// the size the camera shows them. A sprite no look names is drawn as a rounded rectangle.
+// The images on a control held down are drawn darker, pressed.
+
+#include <map>
+#include <string>
+
+#include "platform/gl/sprite_look.h"
+#include "platform/gl/ui_draw_list.h"
+
+namespace unpark {
+
+class Camera;
+class GameObject;
+class Scene;
+struct UiElement;
+
+class UiPainter {
+ public:
+  using Looks = std::map<std::string, SpriteLook, std::less<>>;
+
+  void SetLooks(Looks looks) { looks_ = std::move(looks); }
+  // `camera` may be null: then world-space canvases are left out. `pressed` (may be null)
+  // is the control a finger holds down.
+  void Paint(const Scene& scene, const Camera* camera, const GameObject* pressed,
+             UiDrawList& out) const;
+
+ private:
+  const SpriteLook& LookOf(const std::string& sprite) const;
+  void PaintImage(const UiElement& element, const Camera* camera, bool pressed,
+                  UiDrawList& out) const;
+  void PaintText(const UiElement& element, const Camera* camera, UiDrawList& out) const;
+
+  Looks looks_;
+};
+
+}  // namespace unpark
