@@ -136,6 +136,9 @@ TEST_F(WindowScreenshotTest, TheStartScreenShowsTheTitle) {
 }
 
 TEST_F(WindowScreenshotTest, EachLiveCarShowsItsPaintWhereTheCameraPutsIt) {
+  // Past the tutorial levels, whose tutorial greys every car but the one it points at.
+  store_.SetString("settings_current_level_id", "2");
+  store_.SetString("settings_actual_level_id", "2");
   const Pixels image = Shoot("level", "press play\nwait 1.5\n");
   ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
   ASSERT_GT(game_->LiveCarCount(), 0);
