@@ -17,6 +17,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/threading/main_thread_queue.h"
+#include "ui/number_of_tries.h"
 
 namespace unpark {
 
@@ -55,8 +56,7 @@ MediationManager::MediationManager(const MediationManager& other)
       isAddMore_Move(other.isAddMore_Move),
       isAddFree_Coins(other.isAddFree_Coins),
       isAdd_HurdleRemove_Count(other.isAdd_HurdleRemove_Count),
-      isAdd_Hammer_Count(other.isAdd_Hammer_Count),
-      rewardActions(other.rewardActions) {}
+      isAdd_Hammer_Count(other.isAdd_Hammer_Count) {}
 
 void MediationManager::Awake() {
   if (!instance) instance = this;
@@ -388,14 +388,16 @@ void MediationManager::AllRewardedAds_Success() {
     Debug::Log("Skip_Level");
   }
   if (isAddMore_Move) {
-    if (rewardActions.moreMoves) rewardActions.moreMoves();
+    if (NumberOfTries::Instance) NumberOfTries::Instance->GiveMore_Moves();
     isAddMore_Move = false;
     LevelEndScreens* screens = LevelEndScreens::Of(LevelController::Environment());
     if (screens && screens->More_MovesPanel) screens->More_MovesPanel->SetActive(false);
     Debug::Log("More_Moves");
   }
   if (isAddFree_Coins) {
-    if (GameController::instance) GameController::instance->Double_Reward();
+    if (LevelEndScreens* screens = LevelEndScreens::Of(LevelController::Environment())) {
+      screens->GetX3Click();
+    }
     isAddFree_Coins = false;
     Debug::Log("More_Coins");
   }

@@ -63,12 +63,6 @@ class MediationManager final : public ComponentOf<MediationManager> {
   bool isAdd_HurdleRemove_Count = false;
   bool isAdd_Hammer_Count = false;
 
-  // The rewards that belong to the screens and boosters, set by them: each grants its
-  // reward and hides its panel. The dispatch lowers the flag whether or not one is set.
-  struct RewardActions {
-    std::function<void()> moreMoves;  // 10 more moves, the more-moves panel hidden
-  };
-  RewardActions rewardActions;
 
   // What a reward button does: shows the rewarded ad and, when it shows, raises `flag`.
   // True when the ad shows.

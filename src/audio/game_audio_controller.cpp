@@ -56,6 +56,10 @@ void GameAudioController::SetMuted(bool muted) {
   instance->ApplyMasterVolume();
 }
 
+void GameAudioController::RefreshMasterVolume() {
+  if (instance) instance->ApplyMasterVolume();
+}
+
 bool GameAudioController::Muted() {
   return instance && instance->muted_;
 }

@@ -45,6 +45,9 @@ class GameAudioController final : public ComponentOf<GameAudioController> {
   // Mutes every sound and vibration, or lets them through again at the "volume" setting.
   static void SetMuted(bool muted);
   static bool Muted();
+  // Sets the scene's sound player to the "volume" setting (silent while muted); a player
+  // that comes in after the start, such as the window's, needs it.
+  static void RefreshMasterVolume();
 
   void Awake() override { instance = this; }
   void Start() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/mediation_manager.h"
 #include "analytics/analytics_mediator.h"
 #include "analytics/firebase_connection.h"
 #include "audio/game_audio_controller.h"
@@ -124,8 +125,10 @@ void LevelEndScreens::ShowButtonsOnce() {
   }
 }
 
+// The coin bonus is a reward: it comes once the rewarded advert has been watched.
 void LevelEndScreens::Add_More_Coins() {
-  GetX3Click();
+  if (bonusGranted_ || !GameController::WinStage() || !MediationManager::instance) return;
+  MediationManager::instance->RequestReward(MediationManager::RewardFlag::AddFree_Coins);
 }
 
 void LevelEndScreens::GetX3Click() {

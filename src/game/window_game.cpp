@@ -7,15 +7,18 @@
 #include <iostream>
 #include <thread>
 
+#include "audio/game_audio_controller.h"
 #include "game/game_scene.h"
 #include "game/particle_looks.h"
 #include "game/sprite_looks.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_file.h"
+#include "platform/openal/openal_sound_player.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl_haptic/sdl_haptic_vibration.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/screen.h"
 
@@ -103,8 +106,20 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   // A screenshot needs only its last frame, unless the frames themselves are measured.
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
+  if (options.screenshot.empty()) StartSound(game.scene(), assets_dir);
   opened.game = std::move(self);
   return opened;
+}
+
+// A played window is heard and felt: the OpenAL player and the rumble take over from the
+// recorders, where a device exists; without one the game stays silent and still.
+void WindowGame::StartSound(Scene& scene, const std::filesystem::path& assets_dir) {
+  if (std::unique_ptr<OpenAlSoundPlayer> player = OpenAlSoundPlayer::Open(assets_dir / "sounds")) {
+    scene.AddService<SoundPlayer>(std::move(player));
+    GameAudioController::RefreshMasterVolume();
+  }
+  if (std::unique_ptr<SdlHapticVibration> rumble = SdlHapticVibration::Open())
+    scene.AddService<VibrationService>(std::move(rumble));
 }
 
 std::string WindowGame::Describe() const {

@@ -29,6 +29,7 @@ namespace unpark {
 
 class GameScene;
 class GlRenderer;
+class Scene;
 class SdlWindow;
 struct WindowEvent;
 
@@ -93,6 +94,7 @@ class WindowGame final : public ScriptHost {
   bool InputEnabled() const override;
 
  private:
+  static void StartSound(Scene& scene, const std::filesystem::path& assets_dir);
   WindowGame(GameScene& game, const WindowGameOptions& options);
   void Resize();
   // False once the player asked to quit.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/mediation_manager.h"
 #include "environment/level_end_screens.h"
 #include "flow/game_controller.h"
 #include "level/level_assets.h"
@@ -59,8 +60,12 @@ void NumberOfTries::GiveMore_Moves() {
   if (screens && screens->More_MovesPanel) screens->More_MovesPanel->SetActive(false);
 }
 
+// A player expects the "get moves" button to offer the advert: it asks for one, and the
+// moves come once it has been watched.
 void NumberOfTries::OnClick_GetMore_Moves() {
-  GiveMore_Moves();
+  if (MediationManager::instance) {
+    MediationManager::instance->RequestReward(MediationManager::RewardFlag::AddMore_Move);
+  }
 }
 
 Routine NumberOfTries::DelayInText() {

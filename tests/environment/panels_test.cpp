@@ -166,8 +166,9 @@ TEST_F(PanelsTest, WithoutCoinsTheButtonsStillComeAndTheBonusIsGrantedOnce) {
   scene_->RunSeconds(0.5);  // the reward is credited
   const int reward = flow_test::RewardOf(5);
   ASSERT_EQ(GC::Total_CoinsCount(), before + reward);
-  screens_->Add_More_Coins();
-  screens_->Add_More_Coins();
+  // The bonus, as the reward dispatch grants it after the advert.
+  screens_->GetX3Click();
+  screens_->GetX3Click();
   EXPECT_EQ(GC::Total_CoinsCount(), before + 2 * reward) << "one bonus per win";
   EXPECT_FALSE(win().getX3Button->gameObject().activeSelf());
 }

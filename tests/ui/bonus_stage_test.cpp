@@ -133,7 +133,11 @@ TEST_F(BonusMenuTest, TheMoreMovesOfferGrantsTenAndGoes) {
   runner_->RunSeconds(1.2);
   for (int press = 0; press < 5; ++press) PressACar();
   ASSERT_TRUE(PanelOpen("MoreMovesPanel"));
+  // The button offers the rewarded advert; the moves come once it has been watched.
   ASSERT_TRUE(game().PressButton("more_moves"));
+  EXPECT_TRUE(State().value("adShowing", false));
+  for (int frame = 0; frame < 60 * 10 && PanelOpen("MoreMovesPanel"); ++frame)
+    runner_->RunFrames(1);
   EXPECT_FALSE(PanelOpen("MoreMovesPanel"));
   runner_->RunSeconds(0.15);
   EXPECT_EQ(NumberOfTries::Instance->TriesText(), "Tries 10");
