@@ -67,7 +67,7 @@ double FrameTimes::Percentile(double p) const {
 }
 
 WindowGame::WindowGame(GameScene& game, const WindowGameOptions& options)
-    : game_(game), options_(options) {}
+    : game_(game), options_(options), ad_(game.scene()) {}
 
 WindowGame::~WindowGame() {
   if (renderer_) game_.scene().RemoveSystem(*renderer_);
@@ -102,6 +102,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   }
   self->renderer_->SetParticleLooks(std::move(particles));
   self->renderer_->SetSpriteLooks(std::move(sprites));
+  self->renderer_->SetTopLayer([&ad = self->ad_](UiDrawList& out) { ad.Paint(out); });
   game.scene().AddSystem(*self->renderer_);
   // A screenshot needs only its last frame, unless the frames themselves are measured.
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
@@ -165,8 +166,13 @@ void WindowGame::ApplyVSync() {
 bool WindowGame::Handle(const WindowEvent& event) {
   switch (event.kind) {
     // The game scene's event system decides whether a touch belongs to the interface or
-    // to the field, exactly as for a scripted touch.
+    // to the field, exactly as for a scripted touch; while an advert covers the game, a
+    // new touch is the advert's.
     case WindowEventKind::kPointerDown:
+      if (ad_.Showing()) {
+        ad_.PointerDown(event.position);
+        break;
+      }
       touching_ = true;
       game_.PointerDown(event.position);
       break;
@@ -176,6 +182,7 @@ bool WindowGame::Handle(const WindowEvent& event) {
     case WindowEventKind::kPointerUp:
       if (touching_) game_.PointerUp(event.position);
       touching_ = false;
+      ad_.PointerUp(event.position);
       break;
     case WindowEventKind::kReplayKey:
       game_.PressButton("replay");

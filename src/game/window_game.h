@@ -4,7 +4,9 @@
 // headless runner, drawn with OpenGL every frame, the interface as the scene holds it.
 // The mouse's left button and the first finger on a touch screen act as the player's
 // finger: every touch goes to the game scene as pointer events (screen y from the bottom),
-// where a touch on the interface presses its control and any other reaches the field. R replays,
+// where a touch on the interface presses its control and any other reaches the field. While
+// a full-screen advert shows, it is drawn over everything and the window's touches are its
+// own (see AdOverlay); scripted touches still go to the game scene. R replays,
 // Esc quits, F11 switches full screen. Losing focus or being minimised sends the game to the
 // background, coming back brings it to the foreground. Quitting saves everything.
 //
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "game/ad_overlay.h"
 #include "game/script_host.h"
 #include "level/asset_problem.h"
 
@@ -108,7 +111,8 @@ class WindowGame final : public ScriptHost {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::atomic<bool>* stop_ = nullptr;
-  bool touching_ = false;  // between a touch going down and coming up
+  AdOverlay ad_;
+  bool touching_ = false;  // between a touch on the game going down and coming up
   bool background_ = false;
   FrameTimes cpu_;
   FrameTimes gpu_;

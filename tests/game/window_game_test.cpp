@@ -1,6 +1,7 @@
 // The window's loop takes the player's mouse through the same path as the runner: the
 // game scene's pointer events, delivered on the next frame, where a click on an interface
-// button presses it and a press elsewhere goes to the field.
+// button presses it and a press elsewhere goes to the field. While an advert shows, the
+// window's presses are the advert's: only one on its close box closes it.
 
 #include "game/window_game.h"
 
@@ -9,10 +10,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "flow/game_controller.h"
+#include "game/ad_overlay.h"
 #include "game/game_scene.h"
+#include "game/script_runner.h"
 #include "input/ui_touch_handler.h"
+#include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/scene/scene.h"
 
@@ -27,7 +35,7 @@ class WindowGameTest : public ::testing::Test {
     GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     ASSERT_TRUE(build.ok());
     game_ = std::move(build.scene);
-    WindowGame::Opened opened = WindowGame::Open(*game_, UNPARK_DEFAULT_ASSETS, {});
+    WindowGame::Opened opened = WindowGame::Open(*game_, UNPARK_DEFAULT_ASSETS, options_);
     ASSERT_TRUE(opened.game) << opened.error;
     window_ = std::move(opened.game);
     windowId_ = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -39,10 +47,13 @@ class WindowGameTest : public ::testing::Test {
 
   // A left-button click at a screen point (pixels from the bottom-left), then the window
   // closes; the loop handles both in one go.
-  void ClickAndQuit(Vec2 at) {
+  void ClickAndQuit(Vec2 at) { PressAndQuit(at, at); }
+  // The same with the button going down at one point and coming up at another.
+  void PressAndQuit(Vec2 down, Vec2 up) {
     const Vec2 size = window_->ScreenSize();
-    const int x = static_cast<int>(at.x), y = static_cast<int>(size.y - at.y);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    for (const auto& [type, at] :
+         {std::pair{Uint32{SDL_MOUSEBUTTONDOWN}, down}, std::pair{Uint32{SDL_MOUSEBUTTONUP}, up}}) {
+      const int x = static_cast<int>(at.x), y = static_cast<int>(size.y - at.y);
       SDL_Event e{};
       e.button = SDL_MouseButtonEvent{type, 0, windowId_, 0, SDL_BUTTON_LEFT, 0, 1, 0, x, y};
       SDL_PushEvent(&e);
@@ -56,6 +67,7 @@ class WindowGameTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) game_->RunFrame();
   }
 
+  WindowGameOptions options_;
   MemoryPreferenceStore store_;
   std::unique_ptr<GameScene> game_;
   std::unique_ptr<WindowGame> window_;
@@ -84,6 +96,43 @@ TEST_F(WindowGameTest, APressOnACarGoesToTheField) {
   game_->RunFrame();
   EXPECT_FALSE(touch->isMouseDown()) << "the release came too";
   EXPECT_NE(touch->dragData().Movable, nullptr) << "the press picked the car under the pointer";
+}
+
+// A hidden window that draws only the frame it ends on, so the seconds up to the advert
+// pass quickly.
+class WindowGameAdvertTest : public WindowGameTest {
+ protected:
+  WindowGameAdvertTest() {
+    options_.screenshot = std::filesystem::temp_directory_path() / "unpark_window_advert.png";
+  }
+  bool AdShowing() const { return nlohmann::json::parse(game_->StateJson())["adShowing"]; }
+};
+
+TEST_F(WindowGameAdvertTest, OnlyAPressOnTheCloseBoxClosesTheAdvert) {
+  // The interstitial comes up 3 s after the win.
+  LogCapture log;
+  std::ostringstream out;
+  ScriptRunner runner(*window_, log, out);
+  const ScriptOutcome outcome = runner.Run(ParseScript("press play\nautoplay\nwait 4\n").commands);
+  ASSERT_EQ(outcome.status, ScriptStatus::kFinished) << outcome.message << "\n" << out.str();
+  ASSERT_TRUE(AdShowing()) << "no interstitial after the win";
+
+  const Vec2 close = AdOverlay(game_->scene()).CloseBox().center();
+  const Vec2 middle = window_->ScreenSize() * 0.5f;
+  struct Miss {
+    const char* what;
+    Vec2 down, up;
+  };
+  for (const Miss& miss : {Miss{"a press in the middle", middle, middle},
+                           Miss{"a press slid off the close box", close, middle},
+                           Miss{"a press slid onto the close box", middle, close}}) {
+    PressAndQuit(miss.down, miss.up);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(AdShowing()) << miss.what << " closed the advert";
+  }
+  ClickAndQuit(close);
+  RunSeconds(0.1f);
+  EXPECT_FALSE(AdShowing()) << "the close box did not close the advert";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Renders the shipped game in a real GL context (SDL's offscreen driver on EGL, no X
 // server) and looks at the pictures: the start screen's title, every live car's paint
-// around where the camera puts it, the win panel. The last pictures stay in
+// around where the camera puts it, the win panel, the advert after a win. The last pictures stay in
 // $TMPDIR/unpark_screenshots for a person to look at.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "game/ad_overlay.h"
 #include "game/game_scene.h"
 #include "game/script_runner.h"
 #include "game/sprite_looks.h"
@@ -165,6 +168,30 @@ TEST_F(WindowScreenshotTest, TheWinShowsTheWinPanel) {
   color.a = 1.0f;
   const Vec2 box{headline->height * 2.0f, headline->height * 0.4f};
   EXPECT_GT(CountNear(image, headline->center, box, color, 0.1f), 300) << path_;
+}
+
+TEST_F(WindowScreenshotTest, TheAdvertAfterAWinCoversEverything) {
+  const Pixels image = Shoot("ad", "press play\nautoplay\nwait 4\n");
+  ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
+  ASSERT_TRUE(nlohmann::json::parse(game_->StateJson())["adShowing"])
+      << "the interstitial is not up: " << game_->StateJson();
+  const Vec2 size{image.size};
+  // The label across the top of the card, in its own colour.
+  const Vec2 label = size * 0.5f + Vec2(0.0f, 80.0f);
+  EXPECT_GT(CountNear(image, label, {200.0f, 20.0f}, AdOverlay::kLabel, 0.1f), 400) << path_;
+  // The close box in the top-right corner.
+  const UiRect close = AdOverlay(game_->scene()).CloseBox();
+  EXPECT_GT(close.min.x, size.x * 0.75f);
+  EXPECT_GT(close.min.y, size.y * 0.85f);
+  EXPECT_GT(CountNear(image, close.center(), close.size * 0.45f, AdOverlay::kCloseBox, 0.05f),
+            static_cast<int>(close.size.x * close.size.y * 0.3f))
+      << path_;
+  // Above and below the card the game lies under a dark backdrop, the win panel too.
+  for (const Vec2 at : {Vec2(size.x * 0.5f, size.y * 0.15f), Vec2(size.x * 0.5f, size.y * 0.8f)}) {
+    EXPECT_GT(CountNear(image, at, {200.0f, 40.0f}, Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.16f),
+              static_cast<int>(401 * 81 * 0.98))
+        << "not dimmed around (" << at.x << ", " << at.y << ") in " << path_;
+  }
 }
 
 }  // namespace

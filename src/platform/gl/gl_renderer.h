@@ -66,6 +66,8 @@ class GlRenderer final : public SceneSystem {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   // How the interface's sprites look, by their names.
   void SetSpriteLooks(UiPainter::Looks looks) { interface_.SetLooks(std::move(looks)); }
+  // Drawn over the whole interface, last.
+  void SetTopLayer(UiPainter::TopLayer paint) { interface_.SetTopLayer(std::move(paint)); }
   // How the particle effects look, by the names of their objects.
   void SetParticleLooks(std::map<std::string, ParticleLook, std::less<>> looks) {
     particles_.SetLooks(std::move(looks));

@@ -85,6 +85,7 @@ void UiPainter::Paint(const Scene& scene, const Camera* camera, const GameObject
     if (element.image) PaintImage(element, camera, pressed && element.object == pressed, out);
     if (element.text) PaintText(element, camera, out);
   }
+  if (top_) top_(out);
 }
 
 const SpriteLook& UiPainter::LookOf(const std::string& sprite) const {

@@ -6,8 +6,10 @@
 // text as one centred line of bold letters at its font size. Screen-space canvases come
 // out in pixels; world-space canvases at their world corners, with their letters made at
 // the size the camera shows them. A sprite no look names is drawn as a rounded rectangle.
-// The images on a control held down are drawn darker, pressed.
+// The images on a control held down are drawn darker, pressed. A top layer, when set,
+// comes last, over the whole interface (the window's advert).
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,8 +26,10 @@ struct UiElement;
 class UiPainter {
  public:
   using Looks = std::map<std::string, SpriteLook, std::less<>>;
+  using TopLayer = std::function<void(UiDrawList&)>;
 
   void SetLooks(Looks looks) { looks_ = std::move(looks); }
+  void SetTopLayer(TopLayer paint) { top_ = std::move(paint); }
   // `camera` may be null: then world-space canvases are left out. `pressed` (may be null)
   // is the control a finger holds down.
   void Paint(const Scene& scene, const Camera* camera, const GameObject* pressed,
@@ -38,6 +42,7 @@ class UiPainter {
   void PaintText(const UiElement& element, const Camera* camera, UiDrawList& out) const;
 
   Looks looks_;
+  TopLayer top_;
 };
 
 }  // namespace unpark
