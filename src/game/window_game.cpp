@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/game_audio_controller.h"
+#include "game/ad_overlay.h"
 #include "game/game_scene.h"
 #include "game/particle_looks.h"
 #include "game/sprite_looks.h"
@@ -67,7 +68,7 @@ double FrameTimes::Percentile(double p) const {
 }
 
 WindowGame::WindowGame(GameScene& game, const WindowGameOptions& options)
-    : game_(game), options_(options), ad_(game.scene()) {}
+    : game_(game), options_(options), ad_(std::make_unique<AdOverlay>(game.scene())) {}
 
 WindowGame::~WindowGame() {
   if (renderer_) game_.scene().RemoveSystem(*renderer_);
@@ -102,7 +103,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   }
   self->renderer_->SetParticleLooks(std::move(particles));
   self->renderer_->SetSpriteLooks(std::move(sprites));
-  self->renderer_->SetTopLayer([&ad = self->ad_](UiDrawList& out) { ad.Paint(out); });
+  self->renderer_->SetTopLayer([&ad = *self->ad_](UiDrawList& out) { ad.Paint(out); });
   game.scene().AddSystem(*self->renderer_);
   // A screenshot needs only its last frame, unless the frames themselves are measured.
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
@@ -169,8 +170,8 @@ bool WindowGame::Handle(const WindowEvent& event) {
     // to the field, exactly as for a scripted touch; while an advert covers the game, a
     // new touch is the advert's.
     case WindowEventKind::kPointerDown:
-      if (ad_.Showing()) {
-        ad_.PointerDown(event.position);
+      if (ad_->Showing()) {
+        ad_->PointerDown(event.position);
         break;
       }
       touching_ = true;
@@ -182,7 +183,7 @@ bool WindowGame::Handle(const WindowEvent& event) {
     case WindowEventKind::kPointerUp:
       if (touching_) game_.PointerUp(event.position);
       touching_ = false;
-      ad_.PointerUp(event.position);
+      ad_->PointerUp(event.position);
       break;
     case WindowEventKind::kReplayKey:
       game_.PressButton("replay");

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "core/types.h"
-#include "game/ad_overlay.h"
 #include "game/script_host.h"
 #include "level/asset_problem.h"
 
 namespace unpark {
 
+class AdOverlay;
 class GameScene;
 class GlRenderer;
 class Scene;
@@ -111,7 +111,7 @@ class WindowGame final : public ScriptHost {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::atomic<bool>* stop_ = nullptr;
-  AdOverlay ad_;
+  std::unique_ptr<AdOverlay> ad_;  // kept out of this header: it draws through the GL backend
   bool touching_ = false;  // between a touch on the game going down and coming up
   bool background_ = false;
   FrameTimes cpu_;
