@@ -63,7 +63,6 @@ class MediationManager final : public ComponentOf<MediationManager> {
   bool isAdd_HurdleRemove_Count = false;
   bool isAdd_Hammer_Count = false;
 
-
   // What a reward button does: shows the rewarded ad and, when it shows, raises `flag`.
   // True when the ad shows.
   bool RequestReward(RewardFlag flag);

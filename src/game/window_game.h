@@ -112,7 +112,7 @@ class WindowGame final : public ScriptHost {
   std::unique_ptr<GlRenderer> renderer_;
   std::atomic<bool>* stop_ = nullptr;
   std::unique_ptr<AdOverlay> ad_;  // kept out of this header: it draws through the GL backend
-  bool touching_ = false;  // between a touch on the game going down and coming up
+  bool touching_ = false;          // between a touch on the game going down and coming up
   bool background_ = false;
   FrameTimes cpu_;
   FrameTimes gpu_;

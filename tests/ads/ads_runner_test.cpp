@@ -52,10 +52,10 @@ constexpr const char* kPastTheTutorials =
 
 TEST(AdsRunnerTest, TheSkipButtonSkipsOnceTheRewardedAdHasBeenWatched) {
   test_support::GameProcess game;
-  ASSERT_EQ(game.Run(std::string(kPastTheTutorials) +
-                     "press skip\nwait 1\nexpect Showing rewarded ad.\n"
-                     "wait 5\nexpect Skip_Level\nstate\n"),
-            0);
+  ASSERT_EQ(
+      game.Run(std::string(kPastTheTutorials) + "press skip\nwait 1\nexpect Showing rewarded ad.\n"
+                                                "wait 5\nexpect Skip_Level\nstate\n"),
+      0);
   const std::string log = game.Read("debug.log");
   EXPECT_EQ(Lines(log, "Rewarded ad granted a reward: 1 coins"), 1);
   EXPECT_EQ(Lines(log, "Skip_Level"), 1);
