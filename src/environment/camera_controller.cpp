@@ -1,5 +1,6 @@
 #include "environment/camera_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/euler.h"
@@ -21,6 +22,7 @@ constexpr float kTurnDuration = 0.5f;
 constexpr float kMenuYaw = 0.0f;
 constexpr float kGameYaw = -15.0f;
 constexpr int kMenuMargin = 5;
+constexpr float kDepthSpare = 0.5f;
 }  // namespace
 
 CameraController* CameraController::instance = nullptr;
@@ -48,33 +50,67 @@ Vec3 CameraController::GetCameraPosition(Vec3 center, float width, Vec3 forward)
   return {center.x - forward.x * back, center.y + height, center.z - forward.z * back};
 }
 
-CameraController::Framing CameraController::FramingFor(const Level& level, float width, float yaw) {
+CameraController::Framing CameraController::FramingFor(Vec2Int size, float width, float yaw) {
   const Vec3 current = Euler();
   const Vec3 euler{current.x, yaw, current.z};
-  const Vec3 center{level.size.x * 0.5f, 0.0f, level.size.y * 0.5f};
+  const Vec3 center{size.x * 0.5f, 0.0f, size.y * 0.5f};
   const Vec3 forward = Rotate(QuaternionFromEuler(euler), axis::kForward);
+  width = std::max(width, DepthFitWidth(size, forward));
   return {GetCameraPosition(center, width, forward), euler};
 }
 
 // The menu margin is added in whole cells; the game framing fits the diagonal plus one.
+CameraController::Framing CameraController::FramingFor(const Request& request) {
+  const Vec2Int size = request.levelSize;
+  if (!request.game) return FramingFor(size, static_cast<float>(size.x + kMenuMargin), kMenuYaw);
+  // In float: the squares of a lot's sides need not fit an int.
+  const float diagonal = std::hypot(static_cast<float>(size.x), static_cast<float>(size.y));
+  return FramingFor(size, diagonal + 1.0f, kGameYaw);
+}
+
+// The width whose fit puts the camera far enough back for the lot's depth, with half a
+// cell to spare at each end, to fit the view's height at the narrowest zoom. The near edge
+// is the one that leaves first: it is closer and so looks taller than the far one.
+float CameraController::DepthFitWidth(Vec2Int size, Vec3 forward) {
+  const float across = std::hypot(forward.x, forward.z);
+  if (across <= 0.0f || forward.y >= 0.0f) return 0.0f;
+  const float half_depth = (static_cast<float>(size.x) * std::abs(forward.x) +
+                            static_cast<float>(size.y) * std::abs(forward.z)) /
+                               (2.0f * across) +
+                           kDepthSpare;
+  const float half_height = std::tan(kPlayFieldOfView * kDegreesToRadians * 0.5f);
+  const float distance = half_depth * (-forward.y / half_height + across);
+  return distance * 2.0f * std::tan(hfov() * 0.5f);
+}
+
 void CameraController::Init(const Level& level) {
   if (!Ready()) return;
-  const Framing menu = FramingFor(level, static_cast<float>(level.size.x + kMenuMargin), kMenuYaw);
+  instance->framed_ = Request{level.size, false};
+  const Framing menu = FramingFor(*instance->framed_);
   SetPosition(menu.position);
   SetEuler(menu.euler);
 }
 
 void CameraController::ChangeAngleToMenuPosition(const Level& level) {
   if (!Ready()) return;
-  AnimateTo(FramingFor(level, static_cast<float>(level.size.x + kMenuMargin), kMenuYaw));
+  instance->framed_ = Request{level.size, false};
+  AnimateTo(FramingFor(*instance->framed_));
 }
 
 void CameraController::ChangeAngleToGamePosition(const Level& level) {
   if (!Ready()) return;
-  // In float: the squares of a lot's sides need not fit an int.
-  const float diagonal =
-      std::hypot(static_cast<float>(level.size.x), static_cast<float>(level.size.y));
-  AnimateTo(FramingFor(level, diagonal + 1.0f, kGameYaw));
+  instance->framed_ = Request{level.size, true};
+  AnimateTo(FramingFor(*instance->framed_));
+}
+
+// A running turn goes on (the angles do not depend on the shape), but a running move
+// would carry the camera back to where the old shape wanted it.
+void CameraController::ScreenChanged() {
+  if (!Ready()) return;
+  instance->ComputeHfov();
+  if (!instance->framed_) return;
+  instance->scene().tweens().Kill(instance->gameObject());
+  SetPosition(FramingFor(*instance->framed_).position);
 }
 
 // A request during a running turn does not cancel it: both run side by side.
@@ -93,11 +129,16 @@ void CameraController::Awake() {
     Debug::LogError("CameraController: no Camera on the camera object; framing is off");
     return;
   }
-  // Framing distances are fitted across the screen width, so the horizontal angle is
-  // taken from the scene's own field of view before the play zoom changes it.
-  hfov_ = 2.0f * std::atan(std::tan(main_camera_->fieldOfView * kDegreesToRadians * 0.5f) *
-                           main_camera_->aspect());
+  sceneFieldOfView_ = main_camera_->fieldOfView;
+  ComputeHfov();
   main_camera_->fieldOfView = kPlayFieldOfView;
+}
+
+// Framing distances are fitted across the screen width, so the horizontal angle is taken
+// from the scene's own field of view, not the play zoom's.
+void CameraController::ComputeHfov() {
+  hfov_ = 2.0f * std::atan(std::tan(sceneFieldOfView_ * kDegreesToRadians * 0.5f) *
+                           main_camera_->aspect());
 }
 
 void CameraController::Start() {

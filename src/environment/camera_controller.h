@@ -8,10 +8,16 @@
 // At start-up the camera zooms its field of view from 45 to 50 degrees and then calls
 // `onStartupZoomFinished`, which the scene builder points at the environment's start panel.
 //
+// The horizontal field of view follows the screen: `ScreenChanged` takes it afresh from the
+// camera's pixel size and puts the camera where the current framing wants it at the new
+// shape. A framing also backs off far enough for the lot's depth to fit the view's height,
+// which only a screen wider than it is tall ever needs.
+//
 // The static members reach the scene's one controller; while there is none the reads
 // give neutral values and the framing calls do nothing.
 
 #include <functional>
+#include <optional>
 
 #include "core/easing.h"
 #include "core/types.h"
@@ -32,8 +38,8 @@ class CameraController final : public ComponentOf<CameraController> {
 
   // The camera on the controller's own object, or null.
   static Camera* MainCamera() { return instance ? instance->main_camera_ : nullptr; }
-  // Horizontal field of view in radians, fixed when the controller wakes: later zooms and
-  // screen changes leave the framing distances alone.
+  // Horizontal field of view in radians, taken from the scene's field of view and the
+  // camera's shape: the zooms leave it and the framing distances alone.
   static float hfov() { return instance ? instance->hfov_ : 0.0f; }
 
   static Vec3 Position();
@@ -53,6 +59,10 @@ class CameraController final : public ComponentOf<CameraController> {
   // The menu framing, animated over half a second.
   static void ChangeAngleToMenuPosition(const Level& level);
 
+  // The camera's pixel size has changed (a window opened or was resized): recomputes
+  // `hfov` and moves the camera at once to the current framing at the new shape.
+  static void ScreenChanged();
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -62,8 +72,16 @@ class CameraController final : public ComponentOf<CameraController> {
     Vec3 position;
     Vec3 euler;
   };
+  // What the camera was last asked to frame, so a new screen shape can frame it again.
+  struct Request {
+    Vec2Int levelSize{0, 0};
+    bool game = false;
+  };
   static bool Ready() { return MainCamera() != nullptr; }
-  static Framing FramingFor(const Level& level, float width, float yaw);
+  static Framing FramingFor(const Request& request);
+  static Framing FramingFor(Vec2Int size, float width, float yaw);
+  static float DepthFitWidth(Vec2Int size, Vec3 forward);
+  void ComputeHfov();
   static void AnimateTo(const Framing& framing);
   static void SetFieldOfView(float degrees);
 
@@ -72,6 +90,8 @@ class CameraController final : public ComponentOf<CameraController> {
 
   Camera* main_camera_ = nullptr;
   float hfov_ = 0.0f;
+  float sceneFieldOfView_ = 0.0f;  // as the scene set it, before the play zoom
+  std::optional<Request> framed_;
 };
 
 }  // namespace unpark

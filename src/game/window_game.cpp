@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/game_audio_controller.h"
+#include "environment/camera_controller.h"
 #include "game/ad_overlay.h"
 #include "game/game_scene.h"
 #include "game/particle_looks.h"
@@ -137,6 +138,8 @@ void WindowGame::Resize() {
   // Taps are turned into rays with the same camera that draws, at the same size, and the
   // interface is laid out (and hit) on the window's own pixels.
   if (Camera* camera = Camera::main(game_.scene())) camera->SetPixelSize(size.x, size.y);
+  // The lot is framed for the window's own shape, not the one the scene was made for.
+  CameraController::ScreenChanged();
   if (Screen* screen = Screen::Of(game_.scene())) screen->SetSize(Vec2(size));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "level/level.h"
@@ -123,7 +124,7 @@ TEST(CameraControllerTest, DistanceFollowsScreenShapeAndLevelSize) {
   {
     CameraRig rig(1080, 1920);
     portrait = MenuDistance(MakeLevel(6, 10));
-    EXPECT_NEAR(MenuDistance(MakeLevel(6, 6)), MenuDistance(MakeLevel(6, 20)), kTolerance)
+    EXPECT_NEAR(MenuDistance(MakeLevel(6, 6)), MenuDistance(MakeLevel(6, 11)), kTolerance)
         << "the menu framing fits the width only";
     const auto game_distance = [&](Level level) {
       CameraController::ChangeAngleToGamePosition(level);
@@ -132,13 +133,76 @@ TEST(CameraControllerTest, DistanceFollowsScreenShapeAndLevelSize) {
                          Vec3{level.size.x * 0.5f, 0, level.size.y * 0.5f});
     };
     square_level_game = game_distance(MakeLevel(6, 6));
-    long_level_game = game_distance(MakeLevel(6, 20));
+    long_level_game = game_distance(MakeLevel(6, 11));
   }
   EXPECT_LT(square_level_game, long_level_game) << "the game framing fits the diagonal";
 
   CameraRig wide(1080, 1440);
   EXPECT_GT(CameraController::hfov(), 0.62803f);
   EXPECT_LT(MenuDistance(MakeLevel(6, 10)), portrait) << "a wider screen brings the camera closer";
+}
+
+// Every corner of the lot, and so every car on it, inside the picture.
+void ExpectLotOnScreen(const Camera& camera, Level level, const char* what) {
+  for (const Vec2 corner : {Vec2(0, 0), Vec2(level.size.x, 0), Vec2(0, level.size.y),
+                            Vec2(level.size.x, level.size.y)}) {
+    const Vec3 at = camera.WorldToScreenPoint({corner.x, 0.0f, corner.y});
+    EXPECT_GT(at.z, 0.0f) << what;
+    EXPECT_TRUE(at.x >= 0 && at.x <= camera.pixelWidth() && at.y >= 0 &&
+                at.y <= camera.pixelHeight())
+        << what << ": corner (" << corner.x << ", " << corner.y << ") at (" << at.x << ", " << at.y
+        << ") on " << camera.pixelWidth() << " x " << camera.pixelHeight();
+  }
+}
+
+TEST(CameraControllerTest, ANewScreenShapeReframesTheCurrentLevelAtOnce) {
+  const Level level = MakeLevel(6, 10);
+  const Vec3 portrait_target = [&] {
+    CameraRig portrait;
+    CameraController::Init(level);
+    CameraController::ChangeAngleToGamePosition(level);
+    portrait.scene.RunSeconds(0.5);
+    return CameraController::Position();
+  }();
+  CameraRig rig;
+  CameraController::Init(level);
+  CameraController::ChangeAngleToGamePosition(level);
+  rig.scene.RunSeconds(0.2);  // half way through the turn
+
+  rig.camera->SetPixelSize(960, 540);
+  CameraController::ScreenChanged();
+  EXPECT_NEAR(CameraController::hfov(),
+              2.0f * std::atan(std::tan(30.0f * 0.017453292f) * 960.0f / 540.0f), kTolerance);
+  const Vec3 landscape = CameraController::Position();
+  EXPECT_GT(glm::length(landscape - portrait_target), 1.0f);
+  rig.scene.RunSeconds(0.5);
+  ExpectNear(CameraController::Position(), landscape, "the old move no longer pulls it back");
+  EXPECT_NEAR(CameraController::Euler().y, 345.0f, kTolerance) << "the turn still ends";
+  ExpectLotOnScreen(*rig.camera, level, "play, landscape");
+
+  // Back to the shape the scene was made for: the framing is the portrait one again.
+  rig.camera->SetPixelSize(1080, 1920);
+  CameraController::ScreenChanged();
+  EXPECT_NEAR(CameraController::hfov(), 0.62803f, kTolerance);
+  ExpectNear(CameraController::Position(), portrait_target, "portrait again");
+}
+
+TEST(CameraControllerTest, EveryShippedShapeOfLotFitsAScreenNoTallerThanWide) {
+  for (const Vec2Int size : {Vec2Int(4, 6), Vec2Int(6, 10), Vec2Int(10, 12), Vec2Int(15, 15),
+                             Vec2Int(1, 3), Vec2Int(2, 1)}) {
+    for (const Vec2Int screen :
+         {Vec2Int(960, 540), Vec2Int(1000, 1000), Vec2Int(1200, 900), Vec2Int(2560, 1080)}) {
+      CameraRig rig(screen.x, screen.y);
+      const Level level = MakeLevel(size.x, size.y);
+      CameraController::Init(level);
+      rig.camera->fieldOfView = 50.0f;  // where the start-up zoom settles
+      ExpectLotOnScreen(*rig.camera, level, "menu");
+      CameraController::ChangeAngleToGamePosition(level);
+      rig.scene.RunSeconds(0.5);
+      rig.camera->fieldOfView = 50.0f;
+      ExpectLotOnScreen(*rig.camera, level, "play");
+    }
+  }
 }
 
 TEST(CameraControllerTest, FrontDoorsClearWithTheScene) {

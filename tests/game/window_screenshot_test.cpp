@@ -88,7 +88,7 @@ SpriteLook ShippedSprite(const std::string& name) {
 class WindowScreenshotTest : public ::testing::Test {
  protected:
   // Runs `script` on the shipped game in a hidden window and reads back its last frame.
-  Pixels Shoot(const std::string& name, const std::string& script) {
+  Pixels Shoot(const std::string& name, const std::string& script, Vec2Int size = {540, 960}) {
     path_ = ShotsDirectory() / (name + ".png");
     GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     EXPECT_TRUE(build.ok());
@@ -96,6 +96,7 @@ class WindowScreenshotTest : public ::testing::Test {
     game_ = std::move(build.scene);
     WindowGameOptions options;
     options.screenshot = path_;
+    options.size = size;
     WindowGame::Opened opened = WindowGame::Open(*game_, UNPARK_DEFAULT_ASSETS, options);
     EXPECT_TRUE(opened.game) << opened.error;
     if (!opened.game) return {};
@@ -151,6 +152,23 @@ TEST_F(WindowScreenshotTest, EachLiveCarShowsItsPaintWhereTheCameraPutsIt) {
     const Color paint = LevelObjectsSpawner::GetCar(i)->BodyColor();
     // Lit faces come out a little lighter or darker than the paint itself.
     EXPECT_GT(CountNear(image, *at, {30.0f, 30.0f}, paint, 0.12f), 40)
+        << "car " << i << " at (" << at->x << ", " << at->y << ") in " << path_;
+  }
+}
+
+TEST_F(WindowScreenshotTest, AWideWindowStillShowsEveryLiveCar) {
+  store_.SetString("settings_current_level_id", "2");
+  store_.SetString("settings_actual_level_id", "2");
+  const Pixels image = Shoot("level_wide", "press play\nwait 1.5\n", {960, 540});
+  ASSERT_EQ(image.size, Vec2Int(960, 540)) << path_;
+  ASSERT_GT(game_->LiveCarCount(), 0);
+  for (int i = 0; i < game_->LiveCarCount(); ++i) {
+    const std::optional<Vec2> at = game_->CarScreenPoint(i);
+    ASSERT_TRUE(at) << "car " << i << " is off the screen";
+    EXPECT_TRUE(at->x >= 0 && at->x < 960 && at->y >= 0 && at->y < 540)
+        << "car " << i << " at (" << at->x << ", " << at->y << ") in " << path_;
+    const Color paint = LevelObjectsSpawner::GetCar(i)->BodyColor();
+    EXPECT_GT(CountNear(image, *at, {20.0f, 20.0f}, paint, 0.12f), 20)
         << "car " << i << " at (" << at->x << ", " << at->y << ") in " << path_;
   }
 }
