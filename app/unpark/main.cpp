@@ -54,6 +54,7 @@ struct Options {
   std::string script;
   std::string logFile;
   bool verbose = false;
+  bool dev = false;
   unpark::WindowGameOptions window;
   std::string windowSize;
 };
@@ -201,6 +202,7 @@ int RunHeadless(const Options& options) {
   LogCapture log;
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
   if (!scene) return kExitBadInput;
+  if (options.dev) scene->ShowDeveloperPanel();
 
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
@@ -232,6 +234,7 @@ int main(int argc, char** argv) {
   app.add_option("--log", options.logFile, "Also write the debug log to this file")
       ->check(not_empty);
   app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");
+  app.add_flag("--dev", options.dev, "Show the developer panel with its level jumps");
   app.set_version_flag("--version", "unpark " UNPARK_VERSION);
   app.add_flag("--fullscreen", options.window.fullscreen, "Open the window full screen");
   app.add_option("--screenshot", options.window.screenshot,

@@ -68,6 +68,7 @@ void LevelEndScreens::RemapReferences(const CloneMap& map) {
   map.Remap(More_MovesPanel);
   map.Remap(UnlockBonusLevel_Panel);
   map.Remap(BonusButton_Panel);
+  map.Remap(CoinsBonus_Button);
   map.Remap(Complete_Sound);
   map.Remap(Level_Reward_Text);
   map.Remap(Total_Reward_Text);
@@ -86,6 +87,7 @@ void LevelEndScreens::ShowWinPanel(const Level& level, int amountOfCoins) {
   collectedAmount = 0;
   buttonsShown_ = false;
   bonusGranted_ = false;
+  SetShown(CoinsBonus_Button, true);
   EnvironmentWinPanel* panel = field_ ? field_->EnvironmentWinPanel() : nullptr;
   if (panel) panel->Show(level);
   Write(Level_Reward_Text, winAmountOfCoins);
@@ -135,6 +137,7 @@ void LevelEndScreens::GetX3Click() {
   if (bonusGranted_ || !GameController::WinStage()) return;
   bonusGranted_ = true;
   if (GameController::instance) GameController::instance->Double_Reward();
+  SetShown(CoinsBonus_Button, false);
   if (EnvironmentWinPanel* panel = field_ ? field_->EnvironmentWinPanel() : nullptr) {
     panel->HideBonusButton();
   }
@@ -213,6 +216,7 @@ const ComponentFields& LevelEndScreens::Fields() {
       field::Reference("More_MovesPanel", &L::More_MovesPanel),
       field::Reference("UnlockBonusLevel_Panel", &L::UnlockBonusLevel_Panel),
       field::Reference("BonusButton_Panel", &L::BonusButton_Panel),
+      field::Reference("CoinsBonus_Button", &L::CoinsBonus_Button),
       field::Reference("Complete_Sound", &L::Complete_Sound),
       field::Reference("Level_Reward_Text", &L::Level_Reward_Text),
       field::Reference("Total_Reward_Text", &L::Total_Reward_Text),

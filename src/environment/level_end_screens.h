@@ -34,6 +34,8 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   GameObject* More_MovesPanel = nullptr;
   GameObject* UnlockBonusLevel_Panel = nullptr;
   GameObject* BonusButton_Panel = nullptr;
+  // The complete panel's own coin-bonus button, which goes with the win panel's once granted.
+  GameObject* CoinsBonus_Button = nullptr;
   AudioSource* Complete_Sound = nullptr;
   Text* Level_Reward_Text = nullptr;
   Text* Total_Reward_Text = nullptr;
@@ -54,7 +56,7 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   // The coin-bonus button: a rewarded advert is asked for; its grant is `GetX3Click`.
   // Without an advert service the grant comes at once.
   void Add_More_Coins();
-  // The coin bonus, once per win; the button goes once granted.
+  // The coin bonus, once per win; both bonus buttons go once granted.
   void GetX3Click();
   // The hand-over to the next level: the complete panel goes, the roads open a second
   // later, a bonus stage ahead unlocks a menu entry, a bonus stage behind offers the next

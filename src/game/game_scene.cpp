@@ -308,6 +308,11 @@ bool AdCoversTheGame() {
 }
 }  // namespace
 
+void GameScene::ShowDeveloperPanel() {
+  if (GameUIController* hud = UIController::instance ? UIController::instance->gameUI : nullptr)
+    hud->ShowDevPanel();
+}
+
 bool GameScene::PressButton(std::string_view name) {
   return !AdCoversTheGame() && events_->Press(name);
 }

@@ -68,6 +68,9 @@ class GameScene final : public ScriptHost {
   EnvironmentController& field() const { return *field_; }
   PreferenceStore& prefs() const { return *prefs_; }
 
+  // The HUD's developer panel with its level jumps, hidden in the shipped scene.
+  void ShowDeveloperPanel();
+
   void RunFrame() override;
   std::vector<std::string> ButtonNames() const override;
   bool PressButton(std::string_view name) override;

@@ -45,11 +45,13 @@ bool HeadlessDemo::GoToNextLevel() {
     if ((pressed = Press("next"))) break;
     runner_.RunFrames(1);
   }
-  if (pressed && runner_.WaitForPlayableLevel(waits_.nextLevel)) return true;
+  // A bonus stage ahead waits for the player to pick it in its menu.
+  if (pressed && runner_.WaitForPlayableLevelAsAPlayer(waits_.nextLevel)) return true;
   if (runner_.Interrupted()) return false;
-  // A bonus stage waits for its menu and the end of the sequence for the main menu; play
-  // starts the saved level from either, from the main menu's own button while it is open.
-  return (Press("menu_play") || Press("play")) && runner_.WaitForPlayableLevel(waits_.nextLevel);
+  // Where the sequence ends on the main menu, its own play starts the saved level, as the
+  // start screen's does.
+  return (Press("menu_play") || Press("play")) &&
+         runner_.WaitForPlayableLevelAsAPlayer(waits_.nextLevel);
 }
 
 void HeadlessDemo::PrintLevel(int level, const AutoplayResult& result) {

@@ -96,6 +96,32 @@ bool ScriptRunner::WaitForPlayableLevel(float seconds) {
   return WaitUntil(seconds, [this] { return LevelPlayable(); });
 }
 
+bool ScriptRunner::WaitForPlayableLevelAsAPlayer(float seconds) {
+  return WaitUntil(seconds, [this] {
+    if (LevelPlayable()) return true;
+    PickNewestBonusLevel();
+    return false;
+  });
+}
+
+// The menu's entries are "bonus_" and their number; only unlocked ones can be pressed.
+bool ScriptRunner::PickNewestBonusLevel() {
+  host_.PressButton("bonus_menu");
+  constexpr std::string_view kPrefix = "bonus_";
+  int newest = -1;
+  for (const std::string& name : host_.ButtonNames()) {
+    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    const std::string number = name.substr(kPrefix.size());
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    if (number.size() < 4) newest = std::max(newest, std::stoi(number));
+  }
+  for (int entry = newest; entry >= 0; --entry) {
+    if (host_.PressButton(std::string(kPrefix) + std::to_string(entry))) return true;
+  }
+  return false;
+}
+
 std::string ScriptRunner::SecondsText(float seconds) {
   return std::to_string(FramesFor(seconds) / kFramesPerSecond) + " s";
 }
@@ -124,7 +150,7 @@ void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries, Autoplay
 
 AutoplayResult ScriptRunner::Autoplay() {
   AutoplayResult result;
-  if (!WaitForPlayableLevel(limits_.levelOpen)) {
+  if (!WaitForPlayableLevelAsAPlayer(limits_.levelOpen)) {
     result.message = Interrupted()
                          ? "interrupted"
                          : "no level became playable within " + SecondsText(limits_.levelOpen);

@@ -75,6 +75,13 @@ class ScriptRunner {
   // Runs frames until a level's cars are on the lot with input open; false when `seconds`
   // pass first.
   bool WaitForPlayableLevel(float seconds);
+  // The same wait, going on the way a player would where no level starts by itself: at a
+  // bonus stage waiting for its menu, the menu is opened and its newest unlocked entry
+  // picked.
+  bool WaitForPlayableLevelAsAPlayer(float seconds);
+  // Opens the bonus menu if its panel offers it, and presses the newest entry that can be
+  // pressed; false when no entry could be.
+  bool PickNewestBonusLevel();
 
   bool Interrupted() const;
   long long FramesRun() const { return frames_; }

@@ -128,6 +128,10 @@ void GameUIController::NextLevelButton() {
   if (GameController::instance) GameController::instance->NextLevel(false);
 }
 
+void GameUIController::ShowDevPanel() {
+  if (devPanel) devPanel->gameObject().SetActive(true);
+}
+
 void GameUIController::HideButton() {
   if (devPanel) devPanel->gameObject().SetActive(false);
 }

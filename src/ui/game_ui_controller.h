@@ -50,6 +50,8 @@ class GameUIController final : public ComponentOf<GameUIController, UICanvasAbst
   void SetReplayButtonVisibility(bool isShown);
   void SetSkipButtonVisibility(bool isShown);
   void SetCoinsAmount(int coinsAmount);
+  // The developer panel waits hidden in the scene; a developer's build of the game shows it.
+  void ShowDevPanel();
 
   // Button handlers.
   void ReplayButton();

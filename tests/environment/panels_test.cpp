@@ -156,6 +156,8 @@ TEST_F(PanelsTest, CoinsCountUpWithARisingPitchAndBringTheButtons) {
 }
 
 TEST_F(PanelsTest, WithoutCoinsTheButtonsStillComeAndTheBonusIsGrantedOnce) {
+  GameObject& complete_bonus = scene_->CreateObject("CoinsBonusButton");
+  screens_->CoinsBonus_Button = &complete_bonus;
   PlayLevel(4);
   const int before = GC::Total_CoinsCount();
   WinLevel();
@@ -171,6 +173,10 @@ TEST_F(PanelsTest, WithoutCoinsTheButtonsStillComeAndTheBonusIsGrantedOnce) {
   screens_->GetX3Click();
   EXPECT_EQ(GC::Total_CoinsCount(), before + 2 * reward) << "one bonus per win";
   EXPECT_FALSE(win().getX3Button->gameObject().activeSelf());
+  EXPECT_FALSE(complete_bonus.activeSelf()) << "the complete panel offers it no more";
+  // The next win offers the bonus again.
+  screens_->ShowWinPanel(*DatabaseLevel(5), 0);
+  EXPECT_TRUE(complete_bonus.activeSelf());
 }
 
 TEST_F(PanelsTest, ARewardOfZeroShowsTheButtonsAtOnceAndCoinsOfALevelLeftAreNotCounted) {

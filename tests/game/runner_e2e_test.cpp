@@ -186,6 +186,24 @@ TEST_F(RunnerEndToEndTest, ReplayAndSkipCannotBePressedWhereTheFlowHidesThem) {
   EXPECT_EQ(after.value("coins", -1), rewards.at(1) + rewards.at(2)) << after.dump();
 }
 
+TEST_F(RunnerEndToEndTest, TheDeveloperPanelCanBeUsedOnlyWithTheDevFlag) {
+  for (const char* button :
+       {"dev_first_level", "dev_previous_level", "dev_next_level", "dev_hide"}) {
+    const RunResult hidden = RunScript("wait 2\npress " + std::string(button) + "\n");
+    EXPECT_EQ(hidden.exitCode, 1) << button << ":\n" << hidden.output;
+    EXPECT_NE(hidden.output.find("button \"" + std::string(button) + "\" cannot be pressed now"),
+              std::string::npos)
+        << hidden.output;
+  }
+  // With the flag the level jumps work, and the panel's own button puts it away for good.
+  const RunResult dev =
+      RunScript("wait 2\npress dev_first_level\nwait 2\nstate\npress dev_hide\n", " --dev");
+  ASSERT_EQ(dev.exitCode, 0) << dev.output;
+  const RunResult gone = RunScript("wait 2\npress dev_hide\npress dev_hide\n", " --dev");
+  EXPECT_EQ(gone.exitCode, 1) << gone.output;
+  EXPECT_NE(gone.output.find("line 3"), std::string::npos) << gone.output;
+}
+
 // The run ends right after the win, before its reward is credited 3.2 s later: the next
 // start pays it, and only that one.
 TEST_F(RunnerEndToEndTest, ARunEndedBeforeTheRewardCreditPaysItAtTheNextStartOnce) {
