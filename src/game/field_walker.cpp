@@ -31,7 +31,7 @@ std::string Join(const std::vector<std::string_view>& names) {
 }
 
 std::string_view KeyOf(const Field& field) {
-  return std::visit([](const auto& spec) { return spec.key; }, field.spec);
+  return std::visit([](const auto& described) { return described.key; }, field.described);
 }
 
 bool IsRequired(const FieldCondition& required, const FieldOwner& owner) {
@@ -60,7 +60,7 @@ void FieldWalker::Walk(Reading& reading, const ComponentFields& fields) {
 
 void FieldWalker::WalkFields(Scope& scope, const std::vector<Field>& fields) {
   for (const Field& field : fields) {
-    std::visit([&](const auto& spec) { Read(scope, spec); }, field.spec);
+    std::visit([&](const auto& described) { Read(scope, described); }, field.described);
   }
 }
 

@@ -143,12 +143,12 @@ struct CheckField {
 };
 
 struct Field {
-  using Spec =
+  using Description =
       std::variant<ValueField<bool>, ValueField<int>, ValueField<float>, ValueField<Vec3>,
                    ValueField<Vec2Int>, ValueField<Vec2>, ValueField<Color>,
                    ValueField<std::string>, ValueField<Ease>, MaterialField, ReferenceField,
                    ReferenceListField, ActionListField, RecordField, RecordListField, CheckField>;
-  Spec spec;
+  Description described;
 };
 
 using ComponentFields = std::vector<Field>;
@@ -214,14 +214,14 @@ class Requirable {
  public:
   Self& Required() {
     Self& self = static_cast<Self&>(*this);
-    self.spec().required = Always;
+    self.described().required = Always;
     return self;
   }
   // Required when `holds(owner)`, as read so far.
   template <class Holds>
   Self& RequiredWhen(Holds holds) {
     Self& self = static_cast<Self&>(*this);
-    self.spec().required = Condition<Owner>(holds);
+    self.described().required = Condition<Owner>(holds);
     return self;
   }
 };
@@ -232,46 +232,48 @@ template <class Owner, class T>
 class ValueBuilder : public detail::Requirable<Owner, ValueBuilder<Owner, T>> {
  public:
   ValueBuilder(std::string_view key, std::function<void(const FieldOwner&, const T&)> set) {
-    spec_.key = key;
-    spec_.set = std::move(set);
+    described_.key = key;
+    described_.set = std::move(set);
   }
   ValueBuilder& Positive() {
-    spec_.sign = Sign::Positive;
+    described_.sign = Sign::Positive;
     return *this;
   }
   ValueBuilder& NonNegative() {
-    spec_.sign = Sign::NonNegative;
+    described_.sign = Sign::NonNegative;
     return *this;
   }
   // `holds` takes the value, or the owner as read so far and the value.
   template <class Holds>
   ValueBuilder& Must(Holds holds, std::string message) {
-    spec_.rules.push_back({[holds](const FieldOwner& owner, const T& value) {
-                             if constexpr (std::is_invocable_v<Holds, const Owner&, const T&>) {
-                               return holds(std::as_const(detail::Of<Owner>(owner)), value);
-                             } else {
-                               return holds(value);
-                             }
-                           },
-                           std::move(message)});
+    described_.rules.push_back(
+        {[holds](const FieldOwner& owner, const T& value) {
+           if constexpr (std::is_invocable_v<Holds, const Owner&, const T&>) {
+             return holds(std::as_const(detail::Of<Owner>(owner)), value);
+           } else {
+             return holds(value);
+           }
+         },
+         std::move(message)});
     return *this;
   }
-  ValueField<T>& spec() { return spec_; }
-  operator Field() const { return Field{spec_}; }
+  ValueField<T>& described() { return described_; }
+  operator Field() const { return Field{described_}; }
 
  private:
-  ValueField<T> spec_;
+  ValueField<T> described_;
 };
 
-template <class Owner, class Spec>
-class SpecBuilder : public detail::Requirable<Owner, SpecBuilder<Owner, Spec>> {
+template <class Owner, class Description>
+class DescriptionBuilder
+    : public detail::Requirable<Owner, DescriptionBuilder<Owner, Description>> {
  public:
-  explicit SpecBuilder(Spec spec) : spec_(std::move(spec)) {}
-  Spec& spec() { return spec_; }
-  operator Field() const { return Field{spec_}; }
+  explicit DescriptionBuilder(Description described) : described_(std::move(described)) {}
+  Description& described() { return described_; }
+  operator Field() const { return Field{described_}; }
 
  private:
-  Spec spec_;
+  Description described_;
 };
 
 #define UNPARK_VALUE_FIELD(Name, Type)                                                   \
@@ -292,16 +294,16 @@ UNPARK_VALUE_FIELD(Easing, Ease)
 #undef UNPARK_VALUE_FIELD
 
 template <class Owner = void, class Set>
-SpecBuilder<detail::OwnerFor<Owner, Set>, MaterialField> MaterialName(std::string_view key,
-                                                                      Set set) {
+DescriptionBuilder<detail::OwnerFor<Owner, Set>, MaterialField> MaterialName(std::string_view key,
+                                                                             Set set) {
   using O = detail::OwnerFor<Owner, Set>;
-  return SpecBuilder<O, MaterialField>(
+  return DescriptionBuilder<O, MaterialField>(
       MaterialField{key, nullptr, detail::Setter<O, std::shared_ptr<Material>>(set)});
 }
 
 template <class Owner, class T>
-SpecBuilder<Owner, ReferenceField> Reference(std::string_view key, T* Owner::*member) {
-  return SpecBuilder<Owner, ReferenceField>(ReferenceField{
+DescriptionBuilder<Owner, ReferenceField> Reference(std::string_view key, T* Owner::*member) {
+  return DescriptionBuilder<Owner, ReferenceField>(ReferenceField{
       key, nullptr, typeid(T), [member](const FieldOwner& owner, GameObject& object) {
         T*& part = detail::Of<Owner>(owner).*member;
         part = detail::Part<T>(object);
@@ -310,9 +312,9 @@ SpecBuilder<Owner, ReferenceField> Reference(std::string_view key, T* Owner::*me
 }
 
 template <class Owner, class T>
-SpecBuilder<Owner, ReferenceListField> ReferenceList(std::string_view key,
-                                                     std::vector<T*> Owner::*member) {
-  return SpecBuilder<Owner, ReferenceListField>(
+DescriptionBuilder<Owner, ReferenceListField> ReferenceList(std::string_view key,
+                                                            std::vector<T*> Owner::*member) {
+  return DescriptionBuilder<Owner, ReferenceListField>(
       ReferenceListField{key, nullptr, typeid(T),
                          [member](const FieldOwner& owner, std::size_t count) {
                            (detail::Of<Owner>(owner).*member).assign(count, nullptr);
@@ -339,9 +341,9 @@ inline Field SceneHook(std::string_view key, std::string_view hook) {
 }
 
 template <class Owner, class R>
-SpecBuilder<Owner, RecordField> Record(std::string_view key, R Owner::*member,
-                                       std::string_view noun, std::vector<Field> members) {
-  return SpecBuilder<Owner, RecordField>(RecordField{
+DescriptionBuilder<Owner, RecordField> Record(std::string_view key, R Owner::*member,
+                                              std::string_view noun, std::vector<Field> members) {
+  return DescriptionBuilder<Owner, RecordField>(RecordField{
       key, nullptr, noun,
       [member](const FieldOwner& owner) -> void* { return &(detail::Of<Owner>(owner).*member); },
       std::move(members)});
