@@ -150,7 +150,7 @@ TEST_F(CameraTest, MainFollowsCamerasMadeFromTemplatesAndForgetsDestroyedOnes) {
   scene.Destroy(copy);
   scene.RunFrames(1);
   EXPECT_EQ(Camera::main(scene), nullptr);
-  EXPECT_EQ(scene.cameras().size(), 1u) << "only the template's camera is left";
+  EXPECT_EQ(scene.Registered<Camera>().size(), 1u) << "only the template's camera is left";
 }
 
 }  // namespace

@@ -66,4 +66,8 @@ const ComponentFields& ParticleSystem::Fields() {
   return fields;
 }
 
+void ParticleSystem::OnAttach() {
+  scene().Register(*this);
+}
+
 }  // namespace unpark

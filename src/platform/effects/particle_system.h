@@ -27,6 +27,10 @@ class ParticleSystem final : public ComponentOf<ParticleSystem> {
   // A deactivated effect stops, as the engine clears it.
   void OnDisable() override { StopSelf(); }
 
+ protected:
+  // Kept in the scene's list of its kind, which the particle drawing walks every frame.
+  void OnAttach() override;
+
  private:
   void PlaySelf();
   void StopSelf();

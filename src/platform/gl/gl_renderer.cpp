@@ -295,8 +295,8 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
   world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
   world.Set("uToLight", kToLight);
   std::vector<const MeshRenderer*> casters;
-  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
+  for (const MeshRenderer* renderer : scene.Registered<MeshRenderer>()) {
+    if (!renderer->isActiveAndEnabled()) continue;
     const Vec3 center = renderer->worldCenter();
     const Vec3 half = renderer->worldHalfExtents();
     if (!camera.IntersectsFrustum(center, half)) {

@@ -63,7 +63,8 @@ void ParticleField::Step(Scene& scene, float seconds) {
   std::erase_if(sources_, [](const auto& entry) { return entry.second.lifetime.expired(); });
   // Pooled effects are known while still inactive, so the first play after a car comes
   // out of its pool is not mistaken for history.
-  for (const ParticleSystem* effect : scene.FindObjectsOfType<ParticleSystem>(true)) {
+  for (const ParticleSystem* effect : scene.Registered<ParticleSystem>()) {
+    if (effect->gameObject().isTemplate()) continue;
     auto [at, fresh] = sources_.try_emplace(effect);
     Source& source = at->second;
     const ParticleLook& look = LookOf(*effect);

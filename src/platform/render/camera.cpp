@@ -38,7 +38,7 @@ float TanHalfFov(float degrees) {
 
 Camera* Camera::main(Scene& scene) {
   Camera* first = nullptr;
-  for (Camera* camera : scene.cameras()) {
+  for (Camera* camera : scene.Registered<Camera>()) {
     if (!camera->isActiveAndEnabled()) continue;
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
     if (!first) first = camera;
@@ -47,7 +47,7 @@ Camera* Camera::main(Scene& scene) {
 }
 
 void Camera::OnAttach() {
-  scene().RegisterCamera(*this);
+  scene().Register(*this);
 }
 
 void Camera::SetPixelSize(int width, int height) {

@@ -53,4 +53,8 @@ const ComponentFields& MeshRenderer::Fields() {
   return fields;
 }
 
+void MeshRenderer::OnAttach() {
+  scene().Register(*this);
+}
+
 }  // namespace unpark

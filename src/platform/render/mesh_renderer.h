@@ -42,6 +42,10 @@ class MeshRenderer final : public ComponentOf<MeshRenderer> {
   Vec3 worldCenter() const;
   Vec3 worldHalfExtents() const;
 
+ protected:
+  // Kept in the scene's list of its kind, which drawing walks every frame.
+  void OnAttach() override;
+
  private:
   MaterialPropertyBlock block_;
 };

@@ -59,7 +59,7 @@ class Component {
 
  protected:
   // Once, when attached to its object: before any lifecycle step, before the scene starts
-  // and in templates too. For components the scene keeps a list of (cameras).
+  // and in templates too. For components the scene keeps a list of (cameras, renderers).
   virtual void OnAttach() {}
 
   Component() = default;

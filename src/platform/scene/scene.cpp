@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/render/camera.h"
 #include "platform/scene/clone_map.h"
 
 namespace unpark {
@@ -10,6 +9,8 @@ namespace unpark {
 Scene::Scene() = default;
 
 Scene::~Scene() {
+  // Every object goes: no registry needs to forget them one by one.
+  destroying_ = true;
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject& object = *objects_[i];
     if (!object.isDestroyed() && object.transform().parent() == nullptr) TearDown(object);
@@ -99,8 +100,9 @@ void Scene::TearDown(GameObject& object) {
     if (component->awoken_) component->OnDestroy();
     std::erase(pending_starts_, component.get());
   }
-  if (!cameras_.empty())
-    std::erase_if(cameras_, [&](const Camera* camera) { return &camera->gameObject() == &object; });
+  if (!destroying_) {
+    for (auto& [type, registry] : registries_) registry.forget(registry.list.get(), object);
+  }
   tweens_.Kill(object);
   object.lifetime_.reset();
   has_destroyed_ = true;
@@ -246,10 +248,6 @@ void Scene::RemoveDestroyed() {
   if (!has_destroyed_) return;
   has_destroyed_ = false;
   std::erase_if(objects_, [](const auto& object) { return object->isDestroyed(); });
-}
-
-void Scene::RegisterCamera(Camera& camera) {
-  cameras_.push_back(&camera);
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

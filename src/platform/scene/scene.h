@@ -23,8 +23,6 @@
 
 namespace unpark {
 
-class Camera;
-
 class Scene {
  public:
   static constexpr Ticks kFrameTicks60 = GameTime::kTicksPerSecond / 60;
@@ -98,11 +96,31 @@ class Scene {
     return it == services_.end() ? nullptr : static_cast<Interface*>(it->second.get());
   }
 
-  // The cameras attached to the scene's objects, oldest first, whatever their state. A
-  // camera registers itself when attached and leaves when its object is destroyed, so
-  // finding the main camera is a walk over this short list, not a search of the scene.
-  const std::vector<Camera*>& cameras() const { return cameras_; }
-  void RegisterCamera(Camera& camera);
+  // Components of the kinds that work of every frame walks (cameras, mesh renderers,
+  // particle effects, canvases) register themselves when attached and leave when their
+  // object is destroyed, so those walks visit a list of their own kind, oldest first,
+  // instead of searching the whole scene. The list holds them whatever their state, those
+  // of templates included (a template is never active).
+  template <class T>
+  void Register(T& component) {
+    Registry& registry = registries_[std::type_index(typeid(T))];
+    if (!registry.list) {
+      registry.list = std::make_shared<std::vector<T*>>();
+      registry.forget = [](void* list, const GameObject& object) {
+        std::erase_if(*static_cast<std::vector<T*>*>(list),
+                      [&](const T* listed) { return &listed->gameObject() == &object; });
+      };
+    }
+    static_cast<std::vector<T*>*>(registry.list.get())->push_back(&component);
+  }
+
+  template <class T>
+  const std::vector<T*>& Registered() const {
+    static const std::vector<T*> kNone;
+    const auto it = registries_.find(std::type_index(typeid(T)));
+    return it == registries_.end() ? kNone
+                                   : *static_cast<const std::vector<T*>*>(it->second.list.get());
+  }
 
   // A system owned elsewhere (the window's renderer) that takes part in the frame until it
   // is removed.
@@ -136,7 +154,12 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> pending_starts_;
   std::vector<SceneSystem*> systems_;
-  std::vector<Camera*> cameras_;
+  struct Registry {
+    std::shared_ptr<void> list;                            // a std::vector<T*>
+    void (*forget)(void* list, const GameObject& object);  // drops the object's entries
+  };
+  std::unordered_map<std::type_index, Registry> registries_;
+  bool destroying_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> service_order_;
   bool started_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
@@ -42,6 +43,10 @@ const ComponentFields& Canvas::Fields() {
       field::Int("sortingOrder", &Canvas::sortingOrder),
   };
   return fields;
+}
+
+void Canvas::OnAttach() {
+  scene().Register(*this);
 }
 
 }  // namespace unpark

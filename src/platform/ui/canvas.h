@@ -29,6 +29,10 @@ class Canvas final : public ComponentOf<Canvas> {
   Vec2 Size() const;
   // The screen-space canvas's size in pixels.
   Vec2 ScreenSize() const;
+
+ protected:
+  // Kept in the scene's list of its kind, which the interface drawing walks every frame.
+  void OnAttach() override;
 };
 
 }  // namespace unpark

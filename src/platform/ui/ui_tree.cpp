@@ -65,7 +65,7 @@ void Walk(const Canvas& canvas, const GameObject& object, int depth, std::vector
 }  // namespace
 
 std::vector<UiElement> UiTree::Collect(const Scene& scene) {
-  std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+  std::vector<Canvas*> canvases = scene.Registered<Canvas>();
   std::erase_if(canvases, [](const Canvas* canvas) { return !canvas->isActiveAndEnabled(); });
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
     const bool aWorld = a->renderMode == Canvas::RenderMode::kWorldSpace;
