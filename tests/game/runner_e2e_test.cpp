@@ -1,14 +1,11 @@
 // Runs the built game executable headless on scripts, the way a developer or CI would.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
-#include <array>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,16 +16,14 @@
 
 #include "level/level_assets.h"
 #include "level/level_assets_loader.h"
+#include "support/shell_command.h"
 
 namespace unpark {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
+using test_support::RunResult;
 
 class RunnerEndToEndTest : public ::testing::Test {
  protected:
@@ -50,16 +45,7 @@ class RunnerEndToEndTest : public ::testing::Test {
   RunResult RunGame(const std::string& arguments, const std::string& streams = "2>&1") {
     const std::string command = "ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 " + Quote(UNPARK_BINARY) +
                                 " " + arguments + " " + streams;
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      result.output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return test_support::RunShellCommand(command);
   }
 
   RunResult RunScript(const std::string& script, const std::string& more = "",

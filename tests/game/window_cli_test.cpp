@@ -1,27 +1,22 @@
 // The executable's window options, run the way a developer or CI would.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "platform/gl/png_file.h"
+#include "support/shell_command.h"
 
 namespace unpark {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
+using test_support::RunResult;
 
 class WindowCliTest : public ::testing::Test {
  protected:
@@ -37,16 +32,7 @@ class WindowCliTest : public ::testing::Test {
   }
 
   static RunResult Shell(const std::string& command) {
-    RunResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      result.output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return test_support::RunShellCommand(command + " 2>&1");
   }
 
   // `binary` with a data folder of its own; `environment` goes before it, e.g.
