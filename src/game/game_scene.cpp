@@ -116,10 +116,12 @@ const Level* CurrentLevel() {
   return LevelController::CurrentLevel();
 }
 
+// The spawner's list keeps cars that a cleared field switched off; those are not on the lot.
 std::vector<MovableController*> LiveCars() {
   std::vector<MovableController*> cars;
   for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
-    if (MovableController* car = LevelObjectsSpawner::GetCar(i)) cars.push_back(car);
+    MovableController* car = LevelObjectsSpawner::GetCar(i);
+    if (car && car->gameObject().activeInHierarchy()) cars.push_back(car);
   }
   return cars;
 }
@@ -342,13 +344,14 @@ void GameScene::AppForeground() {
 // ---- Reading the game ----
 
 int GameScene::LiveCarCount() const {
-  return LevelObjectsSpawner::MovablesCount();
+  return static_cast<int>(LiveCars().size());
 }
 
 std::optional<Vec2> GameScene::CarScreenPoint(int index) const {
-  const MovableController* car = LevelObjectsSpawner::GetCar(index);
+  const std::vector<MovableController*> live = LiveCars();
   const Camera* camera = CameraController::MainCamera();
-  if (!car || !camera) return std::nullopt;
+  if (index < 0 || static_cast<std::size_t>(index) >= live.size() || !camera) return std::nullopt;
+  const MovableController* car = live[static_cast<std::size_t>(index)];
   const auto* box = car->gameObject().GetComponent<BoxCollider>();
   const Vec3 middle = car->transform().TransformPoint(box ? box->center() : Vec3(0.0f));
   const Vec3 screen = camera->WorldToScreenPoint(middle);

@@ -190,6 +190,16 @@ TEST_F(RunnerEndToEndTest, TheDeveloperPanelCanBeUsedOnlyWithTheDevFlag) {
   EXPECT_NE(gone.output.find("line 3"), std::string::npos) << gone.output;
 }
 
+// On level 0 the panel's next-level jump only clears the field: the switched-off cars are
+// not on the lot any more, so the state lists none and no swipe reaches them.
+TEST_F(RunnerEndToEndTest, ACarTheDeveloperJumpClearedIsNoLongerOnTheLot) {
+  const RunResult run = RunScript(
+      "press play\nwait 1\npress dev_next_level\nwait 2\nstate\nswipe 0 left\n", " --dev");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("\"cars\":[]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("line 6: no live car 0"), std::string::npos) << run.output;
+}
+
 // The run ends right after the win, before its reward is credited 3.2 s later: the next
 // start pays it, and only that one.
 TEST_F(RunnerEndToEndTest, ARunEndedBeforeTheRewardCreditPaysItAtTheNextStartOnce) {
