@@ -30,7 +30,7 @@ void SettingToggle::Save(bool on) const {
   GameSettingsPrefs::Set(GameSettingsPrefs::VIBRATION_KEY, on);
 }
 
-void SettingToggle::Start() {
+void SettingToggle::Awake() {
   toggle_ = gameObject().GetComponent<KestruneToggle>();
   if (!toggle_) return;
   // Showing the saved state is no change of it: nothing is written back.

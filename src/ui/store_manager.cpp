@@ -128,6 +128,11 @@ void Store_Manager::OnClick_BuyCoin_Store_Hammer() {
 }
 
 void Store_Manager::OnClick_BuyCoin_Store_Particle(int k) {
+  BuyOrSelectTrail(k);
+  ShowSelection();
+}
+
+void Store_Manager::BuyOrSelectTrail(int k) {
   if (k < 0 || k >= kTrailCount) return;
   if (k == 0) {
     // The first trail is always at hand; its price is charged unchecked.

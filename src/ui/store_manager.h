@@ -84,6 +84,7 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   void ShowBalance(int balance);
   void MarkOwned(int k);
   void ShowTab(bool trails);
+  void BuyOrSelectTrail(int k);
   void ShowPrices();
   void ShowSelection();
 };
