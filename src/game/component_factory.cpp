@@ -46,10 +46,12 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/bonus_level_entry.h"
+#include "ui/booster_badges.h"
 #include "ui/game_ui_controller.h"
 #include "ui/kestrune_toggle.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
+#include "ui/setting_toggle.h"
 #include "ui/store_manager.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -146,6 +148,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<UIController>("UIController"),
       KindOf<GameUIController>("GameUIController"),
       KindOf<KestruneToggle>("KestruneToggle"),
+      KindOf<SettingToggle>("SettingToggle"),
+      KindOf<BoosterBadges>("BoosterBadges"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<BonusLevelEntry>("BonusLevelEntry"),

@@ -13,6 +13,7 @@
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
 
@@ -165,8 +166,16 @@ Vec2 TutorialController::ScreenToCanvasPosition(Vec2 screen) const {
   const Camera* camera = CameraController::MainCamera();
   const float width = camera ? static_cast<float>(camera->pixelWidth()) : 1.0f;
   const float height = camera ? static_cast<float>(camera->pixelHeight()) : 1.0f;
-  return {screen.x / width * static_cast<float>(canvasSize.x),
-          screen.y / height * static_cast<float>(canvasSize.y)};
+  const Vec2 size = CanvasSize();
+  return {screen.x / width * size.x, screen.y / height * size.y};
+}
+
+// A drawn overlay is as large as its canvas makes it on this screen; a bare one keeps the
+// size the scene gives.
+Vec2 TutorialController::CanvasSize() const {
+  const Canvas* canvas = tutorialCanvas ? tutorialCanvas->GetComponent<Canvas>() : nullptr;
+  if (canvas && canvas->Size().x > 0.0f && canvas->Size().y > 0.0f) return canvas->Size();
+  return Vec2(canvasSize);
 }
 
 bool TutorialController::PointerPath(Vec2& from, Vec2& to) const {

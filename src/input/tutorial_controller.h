@@ -40,8 +40,8 @@ class TutorialController final : public ComponentOf<TutorialController> {
 
   // The game's tutorials; set by whoever builds the scene. None: no level has one.
   const TutorialDatabase* database = nullptr;
-  // Scene data: the overlay (shown only while a tutorial runs), its size in canvas units,
-  // and the pointer on it.
+  // Scene data: the overlay (shown only while a tutorial runs), its size in canvas units
+  // when it is no canvas of its own, and the pointer on it.
   GameObject* tutorialCanvas = nullptr;
   Vec2Int canvasSize{1080, 1920};
   TutorialPointer* pointerImage = nullptr;
@@ -65,6 +65,8 @@ class TutorialController final : public ComponentOf<TutorialController> {
   static void NextStep();
   // Canvas units of a screen point, by the overlay's size.
   Vec2 ScreenToCanvasPosition(Vec2 screen) const;
+  // The overlay's size in canvas units: its canvas's, or `canvasSize` without one.
+  Vec2 CanvasSize() const;
 
   void Awake() override { instance = this; }
   void OnDestroy() override;

@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace unpark {
 namespace {
@@ -34,10 +35,38 @@ void Store_Manager::Start() {
   if (Gadget_Button) Gadget_Button->gameObject().SetActive(true);
   ShowTab(true);
   SetShown(Store_Panel, false);
-  balanceText = std::to_string(GameController::Total_CoinsCount());
+  ShowBalance(GameController::Total_CoinsCount());
   const PreferenceStore* store = GameSettingsPrefs::Store();
   for (int k = 1; k < kTrailCount; ++k) {
     if (store && store->GetInt(OwnedTrailKey(k)) == 1) MarkOwned(k);
+  }
+  ShowPrices();
+}
+
+void Store_Manager::Update() {
+  if (!Store_Panel || !Store_Panel->activeInHierarchy()) return;
+  ShowBalance(GameController::Total_CoinsCount());
+  ShowSelection();
+}
+
+void Store_Manager::ShowPrices() {
+  const auto write = [](Text* text, int price) {
+    if (text) text->text = price == 0 ? "FREE" : std::to_string(price);
+  };
+  write(Hurdle_Price_Text, PriceAt(Hurdle_Remove_BuyCoin_Index, 0));
+  write(Hammer_Price_Text, Hammer_BuyCoin_Index);
+  for (int k = 0; k < kTrailCount && k < static_cast<int>(Child_Deactivate.size()); ++k) {
+    Button* button = Child_Deactivate[static_cast<std::size_t>(k)];
+    if (!button || button->transform().childCount() == 0) continue;
+    write(button->transform().GetChild(0).gameObject().GetComponent<Text>(),
+          PriceAt(Particle_BuyCoin_Index, k));
+  }
+}
+
+void Store_Manager::ShowSelection() {
+  const int selected = GameController::Particle_Pref_Id();
+  for (std::size_t k = 0; k < Selected_Marks.size(); ++k) {
+    if (Selected_Marks[k]) Selected_Marks[k]->SetActive(static_cast<int>(k) == selected);
   }
 }
 
@@ -49,7 +78,8 @@ void Store_Manager::ShowTab(bool trails) {
 void Store_Manager::OnClick_Store_Button() {
   SetShown(Store_Panel, true);
   ShowTab(true);
-  balanceText = std::to_string(GameController::Total_CoinsCount());
+  ShowBalance(GameController::Total_CoinsCount());
+  ShowSelection();
 }
 
 void Store_Manager::OnClick_Particle_Button() {
@@ -77,6 +107,7 @@ bool Store_Manager::Pay(int price, std::string_view tooPoor) {
 
 void Store_Manager::ShowBalance(int balance) {
   balanceText = std::to_string(balance);
+  if (Balance_Text) Balance_Text->text = balanceText;
 }
 
 void Store_Manager::OnClick_BuyCoin_Store_HurdleRemove(int /*Hurdle_Index*/) {
@@ -97,6 +128,11 @@ void Store_Manager::OnClick_BuyCoin_Store_Hammer() {
 }
 
 void Store_Manager::OnClick_BuyCoin_Store_Particle(int k) {
+  BuyOrSelectTrail(k);
+  ShowSelection();
+}
+
+void Store_Manager::BuyOrSelectTrail(int k) {
   if (k < 0 || k >= kTrailCount) return;
   if (k == 0) {
     // The first trail is always at hand; its price is charged unchecked.
@@ -136,6 +172,10 @@ void Store_Manager::RemapReferences(const CloneMap& map) {
   map.Remap(Gadget_Panel);
   map.Remap(Store_Panel);
   for (Button*& button : Child_Deactivate) map.Remap(button);
+  map.Remap(Balance_Text);
+  map.Remap(Hurdle_Price_Text);
+  map.Remap(Hammer_Price_Text);
+  for (GameObject*& mark : Selected_Marks) map.Remap(mark);
 }
 
 const ComponentFields& Store_Manager::Fields() {
@@ -152,6 +192,10 @@ const ComponentFields& Store_Manager::Fields() {
       field::RecordList("Particle_BuyCoin_Index", &S::Particle_BuyCoin_Index, "a price", "prices",
                         {field::Int("coins", &StorePrice::coins).NonNegative()}),
       field::ReferenceList("Child_Deactivate", &S::Child_Deactivate),
+      field::Reference("Balance_Text", &S::Balance_Text),
+      field::Reference("Hurdle_Price_Text", &S::Hurdle_Price_Text),
+      field::Reference("Hammer_Price_Text", &S::Hammer_Price_Text),
+      field::ReferenceList("Selected_Marks", &S::Selected_Marks),
       field::Check<S>(
           "Particle_BuyCoin_Index",
           [](const S& store) { return store.Particle_BuyCoin_Index.size() == kTrailCount; },

@@ -22,6 +22,7 @@ namespace unpark {
 
 class Button;
 class GameObject;
+class Text;
 
 // A price in the store's scene data.
 struct StorePrice {
@@ -46,8 +47,14 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   int Hammer_BuyCoin_Index = 0;
   std::vector<StorePrice> Particle_BuyCoin_Index;
   // Scene data: the trail buttons; an owned trail's button hides its first two children
-  // (its price tag).
+  // (its price tag). A text on the first child shows the trail's price.
   std::vector<Button*> Child_Deactivate;
+  // Scene data, each may be left out: the texts that show the balance and the two booster
+  // prices, and a mark per trail shown on the selected one.
+  Text* Balance_Text = nullptr;
+  Text* Hurdle_Price_Text = nullptr;
+  Text* Hammer_Price_Text = nullptr;
+  std::vector<GameObject*> Selected_Marks;
 
   // Trail k+1 is owned. The first trail is always at hand and has no flag of its own.
   std::array<bool, kTrailCount> isParticle_Purchased{};
@@ -55,6 +62,9 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   std::string balanceText;
 
   void Start() override;
+  // While the store is open its balance and selection follow the game's: a reward that
+  // lands meanwhile shows at once.
+  void Update() override;
   void RemapReferences(const CloneMap& map) override;
 
   void OnClick_Store_Button();
@@ -74,6 +84,9 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   void ShowBalance(int balance);
   void MarkOwned(int k);
   void ShowTab(bool trails);
+  void BuyOrSelectTrail(int k);
+  void ShowPrices();
+  void ShowSelection();
 };
 
 }  // namespace unpark

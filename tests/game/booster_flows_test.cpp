@@ -7,12 +7,18 @@
 #include <sstream>
 #include <string>
 
+#include "flow/game_controller.h"
 #include "game/game_scene.h"
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "level/level_controller.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object_path.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace unpark {
 namespace {
@@ -74,6 +80,32 @@ TEST_F(BoosterFlowTest, TheStoreSellsWhatTheBalanceAllows) {
       "press store_trails\npress store_trail_0\npress store_trail_3\nexpect Not Enough Coins_4\n"
       "press store_close\n");
   EXPECT_EQ(LevelController::instance->Hammer_Counter, 1);
+}
+
+TEST_F(BoosterFlowTest, TheButtonsShowTheCountsAndTheGaugeOnlyWhileTheObstaclesAreAway) {
+  ReachLevelTwo();
+  GameObject& ui = *game().scene().Find("UI");
+  const auto at = [&](const char* path) { return FindByPath(ui, path); };
+  const auto text = [&](const char* path) { return at(path)->GetComponent<Text>()->text; };
+  const char* kRemoverCount = "HUD/SafeArea/RemoveObstaclesButton/Count/Text";
+  const char* kHammerCount = "HUD/SafeArea/HammerButton/Count/Text";
+  const GameObject& gauge = *at("HUD/SafeArea/RemoveObstaclesButton/Gauge");
+  const Image& fill = *at("HUD/SafeArea/RemoveObstaclesButton/Gauge/Fill")->GetComponent<Image>();
+  EXPECT_EQ(text(kRemoverCount), "2");
+  EXPECT_EQ(text(kHammerCount), "1");
+  EXPECT_FALSE(gauge.activeInHierarchy());
+
+  Run("press remove_obstacles\nwait 2.5\n");
+  EXPECT_EQ(text(kRemoverCount), "1");
+  EXPECT_TRUE(gauge.activeInHierarchy());
+  EXPECT_NEAR(fill.fillAmount, 0.5f, 0.05f);
+  Run("wait 3\n");
+  EXPECT_FALSE(gauge.activeInHierarchy());
+
+  Run("press store\npress store_gadgets\n");
+  GameController::SetTotal_CoinsCount(80);
+  Run("press store_hammer\nframes 1\n");
+  EXPECT_EQ(text(kHammerCount), "2");
 }
 
 }  // namespace

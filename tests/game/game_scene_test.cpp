@@ -578,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string at;
                       Json& hud = Named(Named(s, "objects", "UI", at), "children", "HUD", at);
                       Json& area = Named(hud, "children", "SafeArea", at);
-                      Named(area, "children", "SkipButton", at)["components"][2]["name"] = "replay";
+                      Json& slot = Named(area, "children", "SkipSlot", at);
+                      Named(slot, "children", "SkipButton", at)["components"][2]["name"] = "replay";
                       return at + "/components/2/name";
                     },
                     "another button is named \"replay\""}),

@@ -23,6 +23,8 @@
 #include "platform/memory/memory_preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
 #include "vehicles/movable_controller.h"
@@ -211,6 +213,147 @@ TEST_F(WindowScreenshotTest, TheAdvertAfterAWinCoversEverything) {
         << "not dimmed around (" << at.x << ", " << at.y << ") in " << path_;
   }
 }
+
+// The element named `name` as it is drawn now; none when it is not up.
+std::optional<UiElement> Element(Scene& scene, std::string_view name) {
+  for (const UiElement& element : UiTree::Collect(scene)) {
+    if (element.object->name() == name && !element.worldSpace) return element;
+  }
+  return std::nullopt;
+}
+
+// A sprite's colour as it shows over whatever lies beneath (close enough for its alpha).
+Color Opaque(Color color) {
+  color.a = 1.0f;
+  return color;
+}
+
+void PutAtLevel(MemoryPreferenceStore& store, int level, int coins) {
+  store.SetString("settings_current_level_id", std::to_string(level));
+  store.SetString("settings_actual_level_id", std::to_string(level));
+  store.SetString("settings_total_coins_count_id", std::to_string(coins));
+}
+
+TEST_F(WindowScreenshotTest, TheStoreShowsItsCardItsTrailsAndTheBalance) {
+  PutAtLevel(store_, 2, 400);
+  const Pixels image = Shoot("store", "press play\nwait 2\npress store\nwait 0.5\n");
+  ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
+  const std::optional<UiElement> card = Element(game_->scene(), "Card");
+  ASSERT_TRUE(card) << "the store's card is not up";
+  // Its left margin, where nothing lies on it.
+  const UiRect& r = card->screenRect;
+  const Vec2 margin{r.min.x + r.size.x * 0.03f, r.center().y};
+  EXPECT_GT(CountNear(image, margin, {r.size.x * 0.01f, r.size.y * 0.1f},
+                      Opaque(ShippedSprite("card").color), 0.05f),
+            static_cast<int>(r.size.x * 0.02f * r.size.y * 0.2f * 0.9f))
+      << path_;
+  int previews = 0;
+  for (const UiElement& element : UiTree::Collect(game_->scene())) {
+    if (element.object->name() != "Preview") continue;
+    ++previews;
+    const Color paint = ShippedSprite(element.image->sprite).color;
+    const Vec2 half = element.screenRect.size * 0.3f;
+    EXPECT_GT(CountNear(image, element.screenRect.center(), half, paint, 0.05f),
+              static_cast<int>(half.x * half.y * 4.0f * 0.9f))
+        << element.image->sprite << " in " << path_;
+  }
+  EXPECT_EQ(previews, 6);
+  const std::optional<UiElement> balance = Element(game_->scene(), "Amount");
+  ASSERT_TRUE(balance);
+  EXPECT_EQ(balance->text->text, "400");
+  EXPECT_GT(CountNear(image, balance->screenRect.center(), balance->screenRect.size * 0.5f,
+                      Opaque(balance->text->color), 0.1f),
+            150)
+      << path_;
+}
+
+TEST_F(WindowScreenshotTest, TheSettingsToggleShowItsLabelAndItsState) {
+  PutAtLevel(store_, 2, 0);
+  const Pixels image =
+      Shoot("settings", "press play\nwait 2\npress settings\npress settings_sound\nwait 0.5\n");
+  ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
+  for (const char* label : {"SoundLabel", "VibrationLabel"}) {
+    const std::optional<UiElement> text = Element(game_->scene(), label);
+    ASSERT_TRUE(text) << label;
+    const Vec2 half{text->screenRect.size.x * 0.5f, text->screenRect.size.y * 0.3f};
+    const int letters = CountNear(image, text->screenRect.center(), half, Color::White(), 0.1f);
+    EXPECT_GT(letters, 150) << label << " in " << path_;
+    EXPECT_LT(letters, static_cast<int>(half.x * half.y * 4.0f * 0.6f)) << label;
+  }
+  // Sound was turned off, vibration is on: each pill in its own state's colour.
+  for (const auto& [name, sprite] :
+       {std::pair{"SoundToggle", "toggle_off"}, std::pair{"VibrationToggle", "toggle_on"}}) {
+    const std::optional<UiElement> toggle = Element(game_->scene(), name);
+    ASSERT_TRUE(toggle) << name;
+    const Vec2 beside{toggle->screenRect.min.x + toggle->screenRect.size.x * 0.2f,
+                      toggle->screenRect.center().y};
+    EXPECT_GT(CountNear(image, beside, {4.0f, 10.0f}, ShippedSprite(sprite).color, 0.05f), 150)
+        << name << " in " << path_;
+  }
+}
+
+TEST_F(WindowScreenshotTest, TheTutorialHandIsDrawnWhereItPoints) {
+  const Pixels image = Shoot("tutorial", "press play\nwait 2.2\n");
+  ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
+  const std::optional<UiElement> hand = Element(game_->scene(), "Pointer");
+  ASSERT_TRUE(hand) << "the tutorial overlay is not up";
+  ASSERT_GT(hand->color.a, 0.9f) << "the hand is fading at the moment of the shot";
+  const UiRect& r = hand->screenRect;
+  // The white disc around the hand's outline.
+  const int disc = CountNear(image, r.center(), r.size * 0.4f, Color::White(), 0.12f);
+  EXPECT_GT(disc, static_cast<int>(r.size.x * r.size.y * 0.64f * 0.4f)) << path_;
+}
+
+TEST_F(WindowScreenshotTest, TheGameOpensFromBlack) {
+  const Pixels image = Shoot("fade", "frames 1\n");
+  ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
+  const Vec2 size{image.size};
+  EXPECT_GT(CountNear(image, size * 0.5f, size * 0.45f, Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.1f),
+            static_cast<int>(size.x * size.y * 0.81f * 0.98f))
+      << path_;
+}
+
+// The largest lot, at a phone's shape and a wide window's: every HUD button lies wholly on
+// the screen and on no car, and the balance shows its coin.
+class HudPlacementTest : public WindowScreenshotTest,
+                         public ::testing::WithParamInterface<Vec2Int> {};
+
+TEST_P(HudPlacementTest, TheHudKeepsToTheEdgesClearOfTheLot) {
+  const Vec2Int size = GetParam();
+  PutAtLevel(store_, 29, 0);
+  const std::string name = "hud_" + std::to_string(size.x) + "x" + std::to_string(size.y);
+  const Pixels image = Shoot(name, "press play\nwait 2\n", size);
+  ASSERT_EQ(image.size, size) << path_;
+  const UiRect screen{{0.0f, 0.0f}, Vec2(size)};
+  int buttons = 0;
+  for (const UiElement& element : UiTree::Collect(game_->scene())) {
+    if (element.canvas->gameObject().name() != "HUD" || !element.blocksTouches) continue;
+    if (element.object->name() == "ReplayButton") continue;  // away until a car is moved
+    ++buttons;
+    const UiRect& r = element.screenRect;
+    EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max() - Vec2(0.5f)))
+        << element.object->name() << " leaves the screen in " << path_;
+    for (int i = 0; i < game_->LiveCarCount(); ++i) {
+      const std::optional<Vec2> car = game_->CarScreenPoint(i);
+      if (!car) continue;
+      EXPECT_FALSE(r.Contains(*car)) << element.object->name() << " covers car " << i;
+    }
+  }
+  EXPECT_EQ(buttons, 5) << "skip, hammer, remover, store, settings";
+  const std::optional<UiElement> coin = Element(game_->scene(), "CoinIcon");
+  ASSERT_TRUE(coin);
+  EXPECT_GT(CountNear(image, coin->screenRect.center(), coin->screenRect.size * 0.25f,
+                      ShippedSprite("coin").insetColor, 0.08f),
+            static_cast<int>(coin->screenRect.size.x * coin->screenRect.size.y * 0.25f * 0.8f))
+      << path_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HudPlacementTest,
+                         ::testing::Values(Vec2Int{540, 960}, Vec2Int{960, 540}),
+                         [](const auto& shape) {
+                           return std::to_string(shape.param.x) + "x" +
+                                  std::to_string(shape.param.y);
+                         });
 
 }  // namespace
 }  // namespace unpark

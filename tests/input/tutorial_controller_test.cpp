@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "environment/camera_controller.h"
 #include "game/game_scene.h"
 #include "game/game_scene_play.h"
 #include "input/tutorial_database.h"
@@ -16,8 +17,11 @@
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {
@@ -158,6 +162,32 @@ TEST_F(TutorialTest, ThePointerFadesInRunsTheStepsWayAndFadesOutEveryFourSeconds
   RunSceneSeconds(game(), 1.55);
   EXPECT_EQ(pointer.anchoredPosition(), from);
   EXPECT_GT(pointer.alpha(), 0.0f);
+}
+
+TEST_F(TutorialTest, TheDrawnHandRunsAlongTheStepsCarOnTheScreen) {
+  TutorialController::Init(LevelController::CurrentLevel());
+  MovableController* car = nullptr;
+  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+    if (LevelObjectsSpawner::GetCar(i)->IsInteractable()) car = LevelObjectsSpawner::GetCar(i);
+  }
+  ASSERT_NE(car, nullptr);
+  const Camera& camera = *CameraController::MainCamera();
+  const Vec3 up(0.0f, 1.0f, 0.0f);
+  const Vec2 front(camera.WorldToScreenPoint(car->ForwardPosition() + up));
+  const Vec2 back(camera.WorldToScreenPoint(car->BackPosition() + up));
+  const GameObject& hand = tutorial_->pointerImage->gameObject();
+  const auto shown = [&] { return hand.GetComponent<RectTransform>()->ScreenRect().center(); };
+  const Image& image = *hand.GetComponent<Image>();
+
+  RunSceneSeconds(game(), 0.5);
+  EXPECT_NEAR(image.color.a, 1.0f, 1e-4f);
+  const Vec2 start = shown();
+  const bool fromBack = glm::distance(start, back) < glm::distance(start, front);
+  EXPECT_LT(glm::distance(start, fromBack ? back : front), 1.0f);
+  RunSceneSeconds(game(), 1.5);
+  EXPECT_LT(glm::distance(shown(), fromBack ? front : back), 1.0f);
+  RunSceneSeconds(game(), 0.5);
+  EXPECT_NEAR(image.color.a, 0.0f, 1e-4f);
 }
 
 TEST(TutorialDatabaseTest, BrokenEntriesAreReportedAndLeftOut) {

@@ -131,6 +131,25 @@ TEST_F(UiToolkitTest, TheScalerMatchesWidthHeightOrABlend) {
   EXPECT_EQ(rect.ScreenRect(), (UiRect{{220, 935}, {100, 50}}));
 }
 
+TEST_F(UiToolkitTest, AnExpandingScalerKeepsTheWholeReferenceOnAnyShape) {
+  GameObject& canvas = MakeCanvas("Canvas");
+  auto& scaler = *canvas.GetComponent<CanvasScaler>();
+  scaler.expand = true;
+  scaler.matchWidthOrHeight = 0.3f;  // no part in an expanding fit
+  struct Shape {
+    Vec2 screen;
+    float scale;
+  };
+  for (const Shape& shape : {Shape{{540, 960}, 0.5f}, Shape{{960, 540}, 0.28125f},
+                             Shape{{1080, 2400}, 1.0f}, Shape{{2160, 1920}, 1.0f}}) {
+    screen->SetSize(shape.screen);
+    const Canvas& fitted = *canvas.GetComponent<Canvas>();
+    EXPECT_FLOAT_EQ(fitted.ScaleFactor(), shape.scale) << shape.screen.x << "x" << shape.screen.y;
+    EXPECT_GE(fitted.Size().x, 1080.0f - 0.01f);
+    EXPECT_GE(fitted.Size().y, 1920.0f - 0.01f);
+  }
+}
+
 TEST_F(UiToolkitTest, TheSafeAreaStaysOnTheScreen) {
   screen->SetSize({1000, 2000});
   screen->SetSafeArea({{-5, 100}, {1100, 1800}});

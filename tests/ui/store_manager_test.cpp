@@ -13,6 +13,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace unpark {
 namespace {
@@ -140,6 +141,40 @@ TEST_F(StoreTest, TheTabsShowOnePageAtATime) {
   Press("store_close");
   EXPECT_FALSE(store_->Store_Panel->activeSelf());
   EXPECT_FALSE(build_.scene->PressButton("store_hammer")) << "the store is closed";
+}
+
+TEST_F(StoreTest, TheStoreShowsItsPricesTheBalanceAndTheSelectedTrail) {
+  GameController::SetTotal_CoinsCount(260);
+  Open(false);
+  const auto price = [&](int k) {
+    const Transform& tag = store_->Child_Deactivate[static_cast<std::size_t>(k)]->transform();
+    return tag.GetChild(0).gameObject().GetComponent<Text>()->text;
+  };
+  const std::string prices[] = {"FREE", "100", "150", "200", "300", "500"};
+  for (int k = 0; k < Store_Manager::kTrailCount; ++k) EXPECT_EQ(price(k), prices[k]) << k;
+  EXPECT_EQ(store_->Hurdle_Price_Text->text, "50");
+  EXPECT_EQ(store_->Hammer_Price_Text->text, "80");
+  EXPECT_EQ(store_->Balance_Text->text, "260");
+  const auto selected = [&] {
+    int shown = -1;
+    for (std::size_t k = 0; k < store_->Selected_Marks.size(); ++k) {
+      if (!store_->Selected_Marks[k]->activeSelf()) continue;
+      EXPECT_EQ(shown, -1) << "two trails are marked";
+      shown = static_cast<int>(k);
+    }
+    return shown;
+  };
+  EXPECT_EQ(selected(), 0);
+
+  Press("store_trail_2");
+  EXPECT_EQ(store_->Balance_Text->text, "110");
+  EXPECT_EQ(selected(), 2);
+  // Coins that come while the store is open show on the next frame.
+  GameController::SetTotal_CoinsCount(300);
+  build_.scene->scene().RunFrames(1);
+  EXPECT_EQ(store_->Balance_Text->text, "300");
+  Press("store_trail_0");
+  EXPECT_EQ(selected(), 0);
 }
 
 }  // namespace

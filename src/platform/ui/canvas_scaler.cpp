@@ -1,5 +1,6 @@
 #include "platform/ui/canvas_scaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace unpark {
@@ -8,6 +9,7 @@ float CanvasScaler::ScaleFactor(Vec2 screen) const {
   if (screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
   const float byWidth = std::log2(screen.x / referenceResolution.x);
   const float byHeight = std::log2(screen.y / referenceResolution.y);
+  if (expand) return std::exp2(std::min(byWidth, byHeight));
   return std::exp2(byWidth + (byHeight - byWidth) * matchWidthOrHeight);
 }
 
@@ -21,6 +23,7 @@ const ComponentFields& CanvasScaler::Fields() {
       field::Number("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
           .Must([](float match) { return match >= 0.0f && match <= 1.0f; },
                 "the match is 0 (width) to 1 (height)"),
+      field::Flag("expand", &CanvasScaler::expand),
   };
   return fields;
 }

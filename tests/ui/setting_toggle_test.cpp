@@ -1,0 +1,104 @@
+// The settings panel's sound and vibration toggles on the shipped scene: what they save,
+// what they show after a relaunch, and that the game's sounds and vibrations follow them.
+
+#include "ui/setting_toggle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/game_audio_controller.h"
+#include "game/game_scene.h"
+#include "game/game_scene_play.h"
+#include "platform/audio/recording_sound_player.h"
+#include "platform/audio/recording_vibration_service.h"
+#include "platform/memory/memory_preference_store.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object_path.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/kestrune_toggle.h"
+
+namespace unpark {
+namespace {
+
+class SettingToggleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Launch(); }
+
+  void Launch() {
+    build_ = GameSceneBuild{};
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
+    ASSERT_TRUE(build_.ok());
+    PlayFromStartScreen(*build_.scene);  // the start screen's tap-anywhere is away
+    ASSERT_TRUE(build_.scene->PressButton("settings"));
+    build_.scene->scene().RunFrames(1);
+  }
+
+  GameObject& Toggle(const char* name) {
+    return *FindByPath(*build_.scene->scene().Find("UI"),
+                       std::string("Screens/SettingsPanel/") + name);
+  }
+  std::string Sprite(const char* name) { return Toggle(name).GetComponent<Image>()->sprite; }
+  std::string Saved(const char* key) { return prefs_.GetString(std::string("settings_") + key); }
+
+  // A finger down and up on the toggle, through the event system.
+  void Tap(const char* name) {
+    const Vec2 at = Toggle(name).GetComponent<RectTransform>()->ScreenRect().center();
+    build_.scene->PointerDown(at);
+    build_.scene->scene().RunFrames(1);
+    build_.scene->PointerUp(at);
+    build_.scene->scene().RunFrames(1);
+  }
+
+  MemoryPreferenceStore prefs_;
+  GameSceneBuild build_;
+};
+
+TEST_F(SettingToggleTest, TapsAndPressesFlipTheSettingAndSaveIt) {
+  EXPECT_EQ(Sprite("SoundToggle"), "toggle_on");
+  EXPECT_EQ(Saved("volume"), "");  // showing the saved state writes nothing
+
+  Tap("SoundToggle");
+  EXPECT_EQ(Saved("volume"), "0");
+  EXPECT_EQ(Sprite("SoundToggle"), "toggle_off");
+  EXPECT_FALSE(GameAudioController::SoundEnabled());
+  ASSERT_TRUE(build_.scene->PressButton("settings_sound"));
+  EXPECT_EQ(Saved("volume"), "1");
+  EXPECT_TRUE(GameAudioController::SoundEnabled());
+
+  ASSERT_TRUE(build_.scene->PressButton("settings_vibration"));
+  EXPECT_EQ(Saved("vibration"), "False");
+  EXPECT_EQ(Sprite("VibrationToggle"), "toggle_off");
+  Tap("VibrationToggle");
+  EXPECT_EQ(Saved("vibration"), "True");
+}
+
+TEST_F(SettingToggleTest, ARelaunchShowsTheSavedStateAndTheGameStaysQuiet) {
+  ASSERT_TRUE(build_.scene->PressButton("settings_sound"));
+  ASSERT_TRUE(build_.scene->PressButton("settings_vibration"));
+  Launch();
+  EXPECT_EQ(Sprite("SoundToggle"), "toggle_off");
+  EXPECT_EQ(Sprite("VibrationToggle"), "toggle_off");
+  EXPECT_FALSE(Toggle("SoundToggle").GetComponent<KestruneToggle>()->Value());
+
+  Scene& scene = build_.scene->scene();
+  RecordingSoundPlayer& sound = *RecordingSoundPlayer::Of(scene);
+  RecordingVibrationService& motor = *RecordingVibrationService::Of(scene);
+  sound.Clear();
+  scene.RunSeconds(0.2);
+  GameAudioController::PlayButtonAudio();
+  GameAudioController::VibrateShort();
+  EXPECT_TRUE(sound.Calls().empty());
+  EXPECT_TRUE(motor.Vibrations().empty());
+  EXPECT_EQ(sound.MasterVolume(), 0.0f);
+
+  ASSERT_TRUE(build_.scene->PressButton("settings_sound"));
+  EXPECT_EQ(sound.MasterVolume(), 1.0f);
+  GameAudioController::PlayButtonAudio();
+  EXPECT_EQ(sound.Calls().size(), 1u);
+}
+
+}  // namespace
+}  // namespace unpark
