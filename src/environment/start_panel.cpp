@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "environment/lot_anchor.h"
 #include "flow/game_controller.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
@@ -36,6 +37,7 @@ void EnvironmentStartPanel::Init(const Level& level) {
   const Vec2Int size = level.Size();
   const auto m = static_cast<float>(std::min(size.x, size.y));
   if (startCanvasRect) startCanvasRect->sizeDelta = Vec2(size) * 100.0f;
+  if (startCanvas) PlaceOverLot(startCanvas->transform(), lotAnchor, size);
   SetSize(titleImage, {100.0f * m, 50.0f * m});
   SetSize(tapToPlayText, {100.0f * m, 20.0f * m});
   if (tapToPlayText) {
@@ -49,6 +51,9 @@ void EnvironmentStartPanel::Init(const EnvironmentStartPanel& other) {
   if (startCanvas && otherCanvas) startCanvas->gameObject().SetActive(otherCanvas->activeSelf());
   if (startCanvasRect && other.startCanvasRect) {
     startCanvasRect->sizeDelta = other.startCanvasRect->sizeDelta;
+  }
+  if (startCanvas && other.startCanvas) {
+    startCanvas->transform().SetLocalPosition(other.startCanvas->transform().localPosition());
   }
   if (startCanvasGroup && other.startCanvasGroup) {
     startCanvasGroup->SetAlpha(other.startCanvasGroup->alpha());
@@ -139,6 +144,7 @@ const ComponentFields& EnvironmentStartPanel::Fields() {
       field::Reference("startCanvasRect", &P::startCanvasRect),
       field::Reference("titleImage", &P::titleImage),
       field::Reference("tapToPlayText", &P::tapToPlayText),
+      field::Vector<P>("lotAnchor", [](P& panel, const Vec3& at) { panel.lotAnchor = at; }),
       field::Number("growthDuration", &P::growthDuration).Positive(),
       field::Number("shrinkageDuration", &P::shrinkageDuration).Positive(),
       field::Number("growthScale", &P::growthScale).Positive(),

@@ -5,7 +5,10 @@
 // fades in, then input opens and the text grows in and pulses for as long as the panel is
 // up. When play begins the field fades it out.
 
+#include <optional>
+
 #include "core/easing.h"
+#include "core/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
 
@@ -30,6 +33,8 @@ class EnvironmentStartPanel final : public ComponentOf<EnvironmentStartPanel> {
   RectTransform* startCanvasRect = nullptr;
   Image* titleImage = nullptr;
   Text* tapToPlayText = nullptr;
+  // The canvas's place over the lot (see lot_anchor.h); none keeps the scene's.
+  std::optional<Vec3> lotAnchor;
   // Scene data: the pulse.
   float growthDuration = 0.6f;
   float shrinkageDuration = 0.6f;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "environment/lot_anchor.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
+#include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/clone_map.h"
 #include "platform/scene/game_object.h"
@@ -88,6 +90,8 @@ void EnvironmentWinPanel::Show(const Level& level) {
     scene().tweens().Fade(*winCanvasGroup, 1.0f, kFade).SetEase(Ease::Linear);
   }
   Layout(level.Size());
+  if (winCanvas) PlaceOverLot(winCanvas->transform(), lotAnchor, level.Size());
+  FlyCoins();
   if (perfectText) {
     Transform& headline = perfectText->transform();
     headline.SetLocalScale(Uniform(0.0f));
@@ -98,6 +102,32 @@ void EnvironmentWinPanel::Show(const Level& level) {
     icon.SetLocalScale(Uniform(0.0f));
     scene().tweens().Scale(icon, Uniform(1.0f), 1.0f).SetEase(Ease::BackOut).SetDelay(0.3f);
   }
+}
+
+void EnvironmentWinPanel::FlyCoins() {
+  const int flight = ++coinsFlight_;
+  if (!levelEndCoins && !coinSparkle) return;
+  scene().tweens().DelayedCall(
+      coinsFlightDelay,
+      [this, flight] {
+        if (flight == coinsFlight_) PlayAtCoin(levelEndCoins);
+      },
+      false, &gameObject());
+  scene().tweens().DelayedCall(
+      coinsFlightDelay + coinsFlightTime,
+      [this, flight] {
+        if (flight != coinsFlight_) return;
+        PlayAtCoin(coinSparkle);
+        BounceCoin();
+      },
+      false, &gameObject());
+}
+
+void EnvironmentWinPanel::PlayAtCoin(ParticleSystem* effect) const {
+  if (!effect) return;
+  effect->transform().SetPosition(CoinGatherPoint());
+  // The sparkle sits below the coins' effect but has its own moment.
+  effect->Play(false);
 }
 
 void EnvironmentWinPanel::Layout(Vec2Int size) {
@@ -184,6 +214,7 @@ void EnvironmentWinPanel::HideBonusButton() {
 
 void EnvironmentWinPanel::HideWinCanvas() {
   isBouncingCoin = false;
+  ++coinsFlight_;
   GameObject* canvas = CanvasObject();
   if (!canvas || !canvas->activeSelf()) return;
   if (!winCanvasGroup) {
@@ -200,6 +231,8 @@ void EnvironmentWinPanel::Init(const EnvironmentWinPanel& other) {
   if (CanvasObject() && otherCanvas) CanvasObject()->SetActive(otherCanvas->activeSelf());
   if (winCanvasRect && other.winCanvasRect)
     winCanvasRect->sizeDelta = other.winCanvasRect->sizeDelta;
+  if (winCanvas && other.winCanvas)
+    winCanvas->transform().SetLocalPosition(other.winCanvas->transform().localPosition());
   if (winCanvasGroup && other.winCanvasGroup)
     winCanvasGroup->SetAlpha(other.winCanvasGroup->alpha());
   CopySize(perfectText, other.perfectText);
@@ -243,6 +276,8 @@ void EnvironmentWinPanel::RemapReferences(const CloneMap& map) {
   map.Remap(videoImage);
   map.Remap(noThanksText);
   map.Remap(buttonCollider);
+  map.Remap(levelEndCoins);
+  map.Remap(coinSparkle);
 }
 
 // ---- Scene data ----
@@ -261,6 +296,11 @@ const ComponentFields& EnvironmentWinPanel::Fields() {
       field::Reference("videoImage", &P::videoImage),
       field::Reference("noThanksText", &P::noThanksText),
       field::Reference("buttonCollider", &P::buttonCollider),
+      field::Vector<P>("lotAnchor", [](P& panel, const Vec3& at) { panel.lotAnchor = at; }),
+      field::Reference("levelEndCoins", &P::levelEndCoins),
+      field::Reference("coinSparkle", &P::coinSparkle),
+      field::Number("coinsFlightDelay", &P::coinsFlightDelay).NonNegative(),
+      field::Number("coinsFlightTime", &P::coinsFlightTime).NonNegative(),
   };
   return fields;
 }

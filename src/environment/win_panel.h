@@ -9,6 +9,8 @@
 // of the shorter side (10 × its cells). Font sizes are single-precision products of the
 // factors as written, truncated, so a 6-cell side gives the bonus label 47, not 48.
 
+#include <optional>
+
 #include "core/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
@@ -20,6 +22,7 @@ class Button;
 class Canvas;
 class CanvasGroup;
 class Image;
+class ParticleSystem;
 class RectTransform;
 class Text;
 struct Level;
@@ -41,6 +44,15 @@ class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
   Image* videoImage = nullptr;
   Text* noThanksText = nullptr;
   BoxCollider* buttonCollider = nullptr;
+  // The canvas's place over the lot (see lot_anchor.h); none keeps the scene's.
+  std::optional<Vec3> lotAnchor;
+  // The level-end coins: `levelEndCoins` plays at the coin icon `coinsFlightDelay` s after
+  // the panel opens and its coins fly in from the lot; `coinSparkle` flashes there as they
+  // arrive, `coinsFlightTime` s later, and the icon bounces.
+  ParticleSystem* levelEndCoins = nullptr;
+  ParticleSystem* coinSparkle = nullptr;
+  float coinsFlightDelay = 0.6f;
+  float coinsFlightTime = 1.1f;
 
   bool isBouncingCoin = false;
 
@@ -65,8 +77,12 @@ class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
 
  private:
   void Layout(Vec2Int size);
+  void FlyCoins();
+  void PlayAtCoin(ParticleSystem* effect) const;
   void PlaceInWorld(const Component* part) const;
   GameObject* CanvasObject() const;
+
+  int coinsFlight_ = 0;  // a newer showing or a hide cancels the coins still to come
 };
 
 }  // namespace unpark

@@ -20,6 +20,7 @@
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
+#include "game/animation_library_reader.h"
 #include "game/component_factory.h"
 #include "game/template_builder.h"
 #include "input/tutorial_controller.h"
@@ -240,6 +241,9 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   TemplateBuilder::CheckKindTemplates(assets_->levelDatabase, library, errors);
   ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
   builder.BuildSceneFile(assets_dir, context, errors);
+  const AnimationLibrary& animations =
+      AnimationLibrary::AddTo(*scene_, AnimationLibraryReader::Load(assets_dir, errors));
+  AnimationLibraryReader::CheckAnimators(*scene_, animations, errors);
   SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
   AddAdNetwork(assets_dir, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);

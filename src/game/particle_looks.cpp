@@ -16,10 +16,10 @@ std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
   if (!json.Object(object, path)) return std::nullopt;
   const std::size_t before = json.errorCount();
   ParticleLook look;
-  const std::pair<const char*, float*> floats[] = {{"rate", &look.rate}, {"size", &look.size},
-                                                   {"grow", &look.grow}, {"speed", &look.speed},
-                                                   {"rise", &look.rise}, {"gravity", &look.gravity},
-                                                   {"life", &look.life}};
+  const std::pair<const char*, float*> floats[] = {
+      {"rate", &look.rate},   {"size", &look.size},     {"grow", &look.grow},
+      {"speed", &look.speed}, {"rise", &look.rise},     {"gravity", &look.gravity},
+      {"life", &look.life},   {"spread", &look.spread}, {"pull", &look.pull}};
   for (const auto& [key, field] : floats) {
     if (json.Member(object, path, key, false))
       *field = json.Read<float>(object, path, key).value_or(*field);
@@ -32,12 +32,14 @@ std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
   if (json.Member(object, path, "text", false))
     look.text = json.Read<std::string>(object, path, "text").value_or("");
   for (const auto& [key, value] : object.items()) {
-    static const std::set<std::string> kKnown = {"burst", "rate", "color",   "size", "grow",
-                                                 "speed", "rise", "gravity", "life", "text"};
+    static const std::set<std::string> kKnown = {"burst", "rate",  "color",  "size",
+                                                 "grow",  "speed", "rise",   "gravity",
+                                                 "life",  "text",  "spread", "pull"};
     if (!kKnown.contains(key)) json.Error(JsonAssetReader::Join(path, key), "unknown field");
   }
-  if (look.burst < 0 || look.rate < 0.0f || look.size <= 0.0f || look.life <= 0.0f) {
-    json.Error(path, "burst and rate must be 0 or more, size and life more than 0");
+  if (look.burst < 0 || look.rate < 0.0f || look.size <= 0.0f || look.life <= 0.0f ||
+      look.spread < 0.0f || look.pull < 0.0f) {
+    json.Error(path, "burst, rate, spread and pull must be 0 or more, size and life more than 0");
   }
   if (json.errorCount() != before) return std::nullopt;
   return look;

@@ -9,9 +9,11 @@
 #include "environment/start_panel.h"
 #include "environment/win_panel.h"
 #include "flow/flow_scene_fixture.h"
+#include "platform/effects/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -104,6 +106,46 @@ TEST_F(PanelsTest, TheStartPanelOfASevenByFiveLevelSizesFromItsShorterSide) {
   EXPECT_EQ(RectOf(start().titleImage).sizeDelta, Vec2(500, 250));
   EXPECT_EQ(RectOf(start().tapToPlayText).sizeDelta, Vec2(500, 100));
   EXPECT_EQ(start().tapToPlayText->fontSize, 63);
+}
+
+TEST_F(PanelsTest, AnAnchoredPanelStandsOverTheMiddleOfEveryLotAndAnUnanchoredOneStays) {
+  const Vec3 authored = win().winCanvas->transform().localPosition();
+  win().Show(LevelOfSize(6, 10));
+  EXPECT_EQ(win().winCanvas->transform().localPosition(), authored);
+  win().lotAnchor = Vec3(0.5f, 0.1f, 0.5f);
+  start().lotAnchor = Vec3(0.5f, 0.1f, 0.5f);
+  for (const Vec2Int size : {Vec2Int{6, 10}, Vec2Int{15, 15}, Vec2Int{7, 5}}) {
+    const Vec3 middle{0.5f * static_cast<float>(size.x), 0.1f, 0.5f * static_cast<float>(size.y)};
+    win().Show(LevelOfSize(size.x, size.y));
+    start().Init(LevelOfSize(size.x, size.y));
+    EXPECT_EQ(win().winCanvas->transform().localPosition(), middle);
+    EXPECT_EQ(start().startCanvas->transform().localPosition(), middle);
+  }
+}
+
+TEST_F(PanelsTest, LevelEndCoinsFlyToTheCoinIconWhichBouncesAsTheyArrive) {
+  auto& coins = scene_->CreateObject("LevelEndCoins").AddComponent<ParticleSystem>();
+  auto& sparkle =
+      scene_->CreateObject("CoinSparkle", &coins.gameObject()).AddComponent<ParticleSystem>();
+  win().levelEndCoins = &coins;
+  win().coinSparkle = &sparkle;
+  win().Show(LevelOfSize(6, 10));
+  scene_->RunSeconds(0.5);
+  EXPECT_EQ(coins.playCount(), 0) << "they wait for the panel to come in";
+  scene_->RunSeconds(0.2);
+  EXPECT_EQ(coins.playCount(), 1);
+  EXPECT_EQ(sparkle.playCount(), 0) << "the sparkle is for their arrival";
+  EXPECT_LT(glm::distance(coins.transform().position(), win().CoinGatherPoint()), 1e-3f);
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(sparkle.playCount(), 1);
+  EXPECT_TRUE(win().isBouncingCoin);
+
+  // Hidden before they fly, the panel sends none.
+  win().Show(LevelOfSize(6, 10));
+  win().HideWinCanvas();
+  scene_->RunSeconds(2.0);
+  EXPECT_EQ(coins.playCount(), 1);
+  EXPECT_EQ(sparkle.playCount(), 1);
 }
 
 TEST_F(PanelsTest, TheStartPanelFadesInOpensInputThenPulses) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,34 @@ TEST(ShippedSceneryTest, TheCitysPropsAnswerATapInPlay) {
   game.PointerUp({screen.x, screen.y});
   game.RunFrame();
   EXPECT_EQ(sign->GetComponent<Animator>()->triggers(), std::vector<std::string>{"69 Trigger"});
+  // The flip shows the sign's other face and stays.
+  const Transform& face = sign->transform().GetChild(0);
+  RunSceneSeconds(game, 1.0);
+  EXPECT_NEAR(face.localEulerAngles().y, 180.0f, 0.5f);
+}
+
+// Everyone the shipped animators move is where their controllers say.
+TEST(ShippedSceneryTest, TheFigureWalksInAndTheBuildingSignFallsFlat) {
+  MemoryPreferenceStore store;
+  GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, store);
+  ASSERT_TRUE(build.ok());
+  GameScene& game = *build.scene;
+  Transform* leg = nullptr;
+  for (Boy_Controller* boy : game.scene().FindObjectsOfType<Boy_Controller>()) {
+    if (boy->Boy_Movement) leg = &boy->Boy_Movement->GetChild(1);
+  }
+  ASSERT_NE(leg, nullptr);
+  RunSceneSeconds(game, 0.3);
+  EXPECT_NEAR(leg->localEulerAngles().x, 25.0f, 2.0f) << "a step is taken";
+  RunSceneSeconds(game, 3.0);
+  ASSERT_TRUE(game.PressButton("play"));
+  RunSceneSeconds(game, 2.0);
+  for (BuildingSign* sign : game.scene().FindObjectsOfType<BuildingSign>()) {
+    if (!sign->gameObject().activeInHierarchy()) continue;
+    sign->Tap();
+    RunSceneSeconds(game, 1.5);
+    EXPECT_NEAR(sign->transform().GetChild(0).localEulerAngles().x, 90.0f, 0.5f);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(ParticleLooks, ReportsBadEntriesWithTheirPathAndKeepsTheGoodOnes) {
       {R"({"burst": "many"})", "/effects/Bad/burst"},
       {R"({"life": 0})", "/effects/Bad"},
       {R"({"size": -1})", "/effects/Bad"},
+      {R"({"pull": -1})", "/effects/Bad"},
+      {R"({"spread": -0.5})", "/effects/Bad"},
       {R"({"colour": [1, 1, 1, 1]})", "/effects/Bad/colour"},
       {R"({"color": [1, 1]})", "/effects/Bad/color"},
       {R"(7)", "/effects/Bad"},
@@ -62,7 +64,7 @@ void CollectEffectNames(const nlohmann::json& object, std::set<std::string>& nam
     CollectEffectNames(child, names);
 }
 
-TEST(ParticleLooks, EveryShippedEffectHasALook) {
+TEST(ParticleLooks, EveryShippedEffectOfTheTemplatesAndTheSceneHasALook) {
   std::vector<AssetProblem> errors;
   const ParticleLooks::Looks looks = ParticleLooks::Load(UNPARK_DEFAULT_ASSETS, errors);
   for (const AssetProblem& problem : errors) ADD_FAILURE() << problem.Format();
@@ -70,7 +72,10 @@ TEST(ParticleLooks, EveryShippedEffectHasALook) {
   for (const auto& entry : fs::directory_iterator(fs::path(UNPARK_DEFAULT_ASSETS) / "templates")) {
     CollectEffectNames(nlohmann::json::parse(std::ifstream(entry.path())), names);
   }
-  ASSERT_FALSE(names.empty());
+  const nlohmann::json scene =
+      nlohmann::json::parse(std::ifstream(fs::path(UNPARK_DEFAULT_ASSETS) / "scene/scene.json"));
+  for (const auto& object : scene["objects"]) CollectEffectNames(object, names);
+  ASSERT_TRUE(names.contains("DestroyParticle") && names.contains("LevelEndCoins"));
   for (const std::string& name : names) EXPECT_TRUE(looks.contains(name)) << name;
 }
 

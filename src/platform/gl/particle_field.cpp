@@ -48,7 +48,14 @@ void ParticleField::Emit(const ParticleLook& look, Vec3 at, int count) {
   for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
     Vec3 push{unit(random_), unit(random_), unit(random_)};
     if (glm::length(push) > 1e-4f) push = glm::normalize(push);
-    particles_.push_back({at, push * look.speed + Vec3(0.0f, look.rise, 0.0f), 0.0f, &look});
+    Vec3 born = at;
+    if (look.spread > 0.0f) {
+      // Even over the disc, not crowded at its middle.
+      const float radius = look.spread * std::sqrt(0.5f * (unit(random_) + 1.0f));
+      const float angle = 3.14159265f * unit(random_);
+      born += Vec3(std::cos(angle) * radius, 0.0f, std::sin(angle) * radius);
+    }
+    particles_.push_back({born, push * look.speed + Vec3(0.0f, look.rise, 0.0f), at, 0.0f, &look});
   }
 }
 
@@ -57,6 +64,7 @@ void ParticleField::Step(Scene& scene, float seconds) {
   for (Particle& p : particles_) {
     p.age += seconds;
     p.velocity.y += p.look->gravity * seconds;
+    if (p.look->pull > 0.0f) p.velocity += (p.home - p.position) * (p.look->pull * seconds);
     p.position += p.velocity * seconds;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.look->life; });

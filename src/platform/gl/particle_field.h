@@ -23,6 +23,7 @@ class Scene;
 struct Particle {
   Vec3 position{0.0f};
   Vec3 velocity{0.0f};
+  Vec3 home{0.0f};  // where its effect was when it was born
   float age = 0.0f;
   const ParticleLook* look = nullptr;
 

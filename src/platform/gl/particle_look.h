@@ -19,6 +19,10 @@ struct ParticleLook {
   float rise = 0.0f;     // upward speed added at birth
   float gravity = 0.0f;  // upward acceleration (negative falls)
   float life = 0.5f;
+  float spread = 0.0f;  // born this far at most from the effect, around it on the ground plane
+  // Pulls each particle back toward where the effect played, harder the farther it is
+  // (per second squared per unit): level-end coins fly in from the lot to the coin icon.
+  float pull = 0.0f;
   std::string text;  // drawn as this text (an emoji's face) instead of a dot
 };
 

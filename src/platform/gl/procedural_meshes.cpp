@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/gl/prop_meshes.h"
+
 namespace unpark {
 namespace {
 
@@ -333,6 +335,7 @@ std::optional<MeshData> ProceduralMeshes::Build(std::string_view name) {
   for (const auto& [fixed, make] : kFixed) {
     if (fixed == name) return make();
   }
+  if (std::optional<MeshData> prop = PropMeshes::Build(name)) return prop;
   return Surroundings(name);
 }
 
@@ -349,6 +352,7 @@ std::vector<std::string> ProceduralMeshes::KnownNames() {
       names.push_back(std::string(theme) + "_" + side);
     }
   }
+  for (std::string& prop : PropMeshes::Names()) names.push_back(std::move(prop));
   return names;
 }
 

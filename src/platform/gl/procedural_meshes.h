@@ -8,6 +8,7 @@
 //   <theme>_<side>                   the surroundings of a theme (city, park, harbour)
 //                                    on one side of the lot (top, right, bottom, left)
 //   box                              a unit cube
+//   the props' meshes and the coin    see prop_meshes.h
 // Each mesh lies where its renderer's bounds say, so culling and the picture agree.
 
 #include <optional>

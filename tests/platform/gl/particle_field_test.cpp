@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/effects/particle_system.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -84,6 +86,38 @@ TEST_F(ParticleFieldTest, EffectsWithoutALookPuffAndEffectsOnHiddenOrGoneObjects
   scene_.RunFrames(1);
   field_.Step(scene_, kFrame);
   EXPECT_EQ(Count(), 0);
+}
+
+TEST(ParticleFieldGather, SpreadParticlesAreBornAroundTheEffectAndPulledBackToIt) {
+  ParticleLook coins;
+  coins.burst = 40;
+  coins.speed = 0.0f;
+  coins.spread = 3.0f;
+  coins.pull = 2.0f;
+  coins.life = 2.0f;
+  ParticleField field;
+  field.SetLooks({{"Coins", coins}});
+  Scene scene;
+  auto& effect = scene.CreateObject("Coins").AddComponent<ParticleSystem>();
+  const Vec3 icon{5, 0.1f, 5};
+  effect.transform().SetPosition(icon);
+  scene.Start();
+  field.Step(scene, kFrame);
+  effect.Play();
+  field.Step(scene, kFrame);
+  ASSERT_EQ(field.particles().size(), 40u);
+  float farthest = 0.0f;
+  for (const Particle& coin : field.particles()) {
+    EXPECT_EQ(coin.home, icon);
+    EXPECT_NEAR(coin.position.y, icon.y, 1e-4f) << "spread over the ground plane";
+    farthest = std::max(farthest, glm::distance(coin.position, icon));
+  }
+  EXPECT_LE(farthest, 3.0f + 1e-3f);
+  EXPECT_GT(farthest, 1.5f);
+  // A quarter swing of the pull brings each one in: 1.11 s at 2 per second squared.
+  for (int i = 0; i < 66; ++i) field.Step(scene, kFrame);
+  for (const Particle& coin : field.particles())
+    EXPECT_LT(glm::distance(coin.position, icon), 0.25f);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+// The meshes of the scenery props and the level-end coin, by name:
+//   traffic_light                    pole and lamp housing (the lamps are their own parts)
+//   sign_post                        the post a sign stands on
+//   route_sign_face                  a route shield, light in front and dark behind, so a
+//                                    flip shows the other face
+//   arrow_sign_board, arrow          the arrow sign's board and one arrow pointing +X
+//   building_sign_board              a board on two legs that stands on the ground
+//   figure_body, figure_leg,         the walking figure: legs and arms hang from their
+//   figure_arm                       hip and shoulder, so turning a part swings it
+//   coin                             a flat gold disc
+// Each mesh lies inside the bounds its renderers give in the scene.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gl/mesh_builder.h"
+
+namespace unpark {
+
+class PropMeshes {
+ public:
+  static std::optional<MeshData> Build(std::string_view name);
+  static std::vector<std::string> Names();
+};
+
+}  // namespace unpark
