@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -17,6 +19,15 @@ namespace {
 constexpr float kSmallestLetters = 4.0f;
 constexpr float kLargestLetters = 256.0f;
 constexpr float kPressedShade = 0.78f;
+// A button that cannot be pressed now (a booster at work, the tutorial's turn) is drawn
+// greyed and see-through, so the player does not try it.
+constexpr float kDisabledShade = 0.6f;
+constexpr float kDisabledAlpha = 0.6f;
+
+bool Disabled(const GameObject& object) {
+  const Button* button = object.GetComponent<Button>();
+  return button && !button->IsInteractable();
+}
 
 Color Faded(Color color, float alpha) {
   color.a *= alpha;
@@ -121,7 +132,11 @@ void UiPainter::PaintImage(const UiElement& element, const Camera* camera, bool 
   };
   const Vec2 max{r.min.x + r.size.x * fill, r.min.y + r.size.y};
   Color color = Tinted(look.color, element.color);
-  if (pressed) color = Tinted(color, {kPressedShade, kPressedShade, kPressedShade, 1.0f});
+  if (Disabled(*element.object)) {
+    color = Tinted(color, {kDisabledShade, kDisabledShade, kDisabledShade, kDisabledAlpha});
+  } else if (pressed) {
+    color = Tinted(color, {kPressedShade, kPressedShade, kPressedShade, 1.0f});
+  }
   shape(r.min, max, color, look.corner * shorter);
   if (look.inset > 0.0f) {
     const Vec2 half{look.inset * shorter * 0.5f};

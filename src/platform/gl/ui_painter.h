@@ -6,7 +6,8 @@
 // text as one centred line of bold letters at its font size. Screen-space canvases come
 // out in pixels; world-space canvases at their world corners, with their letters made at
 // the size the camera shows them. A sprite no look names is drawn as a rounded rectangle.
-// The images on a control held down are drawn darker, pressed. A top layer, when set,
+// The images on a control held down are drawn darker, pressed; those on a button that
+// cannot be pressed now, greyed and faded. A top layer, when set,
 // comes last, over the whole interface (the window's advert).
 
 #include <functional>

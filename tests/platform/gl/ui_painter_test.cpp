@@ -11,6 +11,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
@@ -105,6 +106,14 @@ TEST_F(UiPainterTest, AnImageIsItsSpriteTintedFadedAndFilledWithItsLabel) {
   EXPECT_LT(held[0].rect.color.b, rect.color.b);
   EXPECT_EQ(held[0].rect.color.a, rect.color.a);
   EXPECT_EQ(held[1].text.color, label.color);
+
+  // A button that cannot be pressed is greyed and faded, held down or not.
+  image.gameObject().AddComponent<Button>().interactable = false;
+  const std::vector<UiItem> off = Paint();
+  ASSERT_EQ(off.size(), 2u);
+  EXPECT_LT(off[0].rect.color.r, held[0].rect.color.r);
+  EXPECT_LT(off[0].rect.color.a, rect.color.a);
+  EXPECT_EQ(off[1].text.color, label.color);
 }
 
 TEST_F(UiPainterTest, SpritesWithoutALookAndImagesWithoutASprite) {
