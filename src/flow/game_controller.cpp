@@ -14,6 +14,7 @@
 #include "environment/win_panel.h"
 #include "flow/game_settings_prefs.h"
 #include "flow/raw_pref_keys.h"
+#include "input/tutorial_controller.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
@@ -248,7 +249,9 @@ void GameController::StartGame() {
   if (instance) instance->startStage = false;
   LeaveWinState();
   LevelController::LoadObstaclesAndCars();
-  UIController::SetSkipButtonVisibility(true);
+  // A tutorial level never offers the skip, not even while its cars bounce in.
+  UIController::SetSkipButtonVisibility(
+      !TutorialController::Covers(LevelController::CurrentLevel()));
   if (const Level* level = LevelController::CurrentLevel()) {
     CameraController::ChangeAngleToGamePosition(*level);
   }

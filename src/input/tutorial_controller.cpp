@@ -55,6 +55,10 @@ void TutorialController::RemapReferences(const CloneMap& map) {
   map.Remap(pointerImage);
 }
 
+bool TutorialController::Covers(const Level* level) {
+  return level && instance && instance->database && instance->database->GetTutorial(level);
+}
+
 void TutorialController::Init(const Level* level) {
   if (!instance) {
     // Without a tutorial nothing limits which car may be pressed.

@@ -50,6 +50,8 @@ class TutorialController final : public ComponentOf<TutorialController> {
   static bool Active() { return instance && instance->active_; }
   // The current step, or -1.
   static int CurrentStepId() { return instance ? instance->currentStepId_ : -1; }
+  // Whether `level` has a tutorial, so that its start keeps the skip button away.
+  static bool Covers(const Level* level);
   // Sets up the tutorial of `level` (none clears it). The level's cars must be live.
   static void Init(const Level* level);
   // The level the tutorial was last set up for, or null before the first set-up.

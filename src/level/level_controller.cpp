@@ -118,7 +118,7 @@ void LevelController::InitLevelWithTransition(const Level& level) {
   if (field && field->EnvironmentWinPanel()) field->EnvironmentWinPanel()->HideWinCanvas();
   if (field) field->NewLevelTransition(level);
   BounceInThenOpenInput();
-  UIController::SetSkipButtonVisibility(true);
+  UIController::SetSkipButtonVisibility(!TutorialController::Covers(&level));
   CameraController::ChangeAngleToGamePosition(level);
 }
 

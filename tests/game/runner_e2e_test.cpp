@@ -148,6 +148,7 @@ TEST_F(RunnerEndToEndTest, ReplayAndSkipCannotBePressedWhereTheFlowHidesThem) {
     const char* where;
     const char* script;
   } cases[] = {
+      {"tutorial level bouncing in", "press play\nwait 0.3\npress %s\n"},
       {"start screen", "wait 2\npress %s\n"},
       {"win screen", "press play\nautoplay\nwait 4\npress %s\n"},
   };
