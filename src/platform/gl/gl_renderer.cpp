@@ -289,7 +289,11 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
+  // Every mesh is closed or seen from its front only, so faces turned away are dropped
+  // before the rasteriser sets them up: on software GL that set-up is most of a frame.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   GlShaderProgram& world = *impl_->world;
   world.Use();
   world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
@@ -311,6 +315,7 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
       casters.push_back(renderer);
     }
   }
+  glDisable(GL_CULL_FACE);
   const RenderSettings* settings = scene.FindService<RenderSettings>();
   if (!settings || settings->shadowsEnabled()) DrawShadows(casters);
 }
