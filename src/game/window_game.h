@@ -76,6 +76,9 @@ class WindowGame final : public ScriptHost {
   int Finish(int status);
 
   std::string Describe() const;  // the driver, GL version, MSAA and vsync in one line
+  // With `frameStats`, every frame's CPU time and the wait for its drawing, so far.
+  const FrameTimes& cpuFrameTimes() const { return cpu_; }
+  const FrameTimes& gpuFrameTimes() const { return gpu_; }
 
   // ScriptHost, forwarded to the game scene; a frame is also drawn (except for screenshots).
   void RunFrame() override;

@@ -126,6 +126,35 @@ void main() {
 }
 )";
 
+// Particles' discs, many to a draw: each corner carries its screen place and depth, where
+// it lies on its disc, and the disc's colour.
+constexpr const char* kDotsVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aSpot;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vSpot;
+out vec4 vColor;
+void main() {
+  vSpot = aSpot;
+  vColor = aColor;
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kDotsFragment = R"(#version 330 core
+in vec2 vSpot;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  float d = length(vSpot) - 1.0;
+  float pixel = max(fwidth(d), 1e-4);
+  outColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d / pixel, 0.0, 1.0));
+}
+)";
+
+constexpr int kDotFloats = 9;  // per corner: position 3, spot 2, colour 4
+
 // Coming from behind the camera's right shoulder, high up.
 const Vec3 kToLight = glm::normalize(Vec3(-0.35f, 1.0f, -0.5f));
 
@@ -157,15 +186,20 @@ struct GlRenderer::GpuMesh {
 struct GlRenderer::Impl {
   std::unique_ptr<GlShaderProgram> world;
   std::unique_ptr<GlShaderProgram> overlay;
+  std::unique_ptr<GlShaderProgram> dots;
   std::unique_ptr<GlTextCache> text;
   std::unique_ptr<GpuMesh> shadowQuad;
   unsigned cornerVao = 0;
   unsigned cornerBuffer = 0;
+  unsigned dotsVao = 0;
+  unsigned dotsBuffer = 0;
   Color clear;
 
   ~Impl() {
     glDeleteBuffers(1, &cornerBuffer);
     glDeleteVertexArrays(1, &cornerVao);
+    glDeleteBuffers(1, &dotsBuffer);
+    glDeleteVertexArrays(1, &dotsVao);
   }
 };
 
@@ -222,6 +256,20 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   if (!impl->world) return nullptr;
   impl->overlay = GlShaderProgram::Build(kOverlayVertex, kOverlayFragment, error);
   if (!impl->overlay) return nullptr;
+  impl->dots = GlShaderProgram::Build(kDotsVertex, kDotsFragment, error);
+  if (!impl->dots) return nullptr;
+  glGenVertexArrays(1, &impl->dotsVao);
+  glGenBuffers(1, &impl->dotsBuffer);
+  glBindVertexArray(impl->dotsVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->dotsBuffer);
+  const auto stride = static_cast<GLsizei>(kDotFloats * sizeof(float));
+  const std::pair<int, int> attributes[] = {{3, 0}, {2, 3}, {4, 5}};  // size, first float
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(attributes[i].second * sizeof(float)));
+  }
+  glBindVertexArray(0);
   impl->text = std::make_unique<GlTextCache>(config.font, config.boldFont);
   impl->clear = config.clearColor;
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -277,6 +325,7 @@ void GlRenderer::Draw(Scene& scene) {
     DrawWorld(scene, *camera);
     ProjectParticles(*camera);
     // Behind a car's body a puff of its exhaust is hidden.
+    DrawDots();
     DrawOverlay(effects_, camera, true);
   }
   const EventSystem* events = EventSystem::Of(scene);
@@ -289,7 +338,11 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
+  // Every mesh is closed or seen from its front only, so faces turned away are dropped
+  // before the rasteriser sets them up: on software GL that set-up is most of a frame.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   GlShaderProgram& world = *impl_->world;
   world.Use();
   world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
@@ -311,6 +364,7 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
       casters.push_back(renderer);
     }
   }
+  glDisable(GL_CULL_FACE);
   const RenderSettings* settings = scene.FindService<RenderSettings>();
   if (!settings || settings->shadowsEnabled()) DrawShadows(casters);
 }
@@ -390,8 +444,15 @@ void GlRenderer::ProjectParticles(const Camera& camera) {
     const Vec3 edge = camera.WorldToScreenPoint(particle.position + right * particle.Radius());
     const float radius = std::max(glm::length(Vec2(edge) - Vec2(center)), 1.0f);
     if (particle.look->text.empty()) {
-      effects_.Add(
-          UiDrawRect{Vec2(center) - radius, Vec2(center) + radius, particle.Tint(), radius, depth});
+      const Color tint = particle.Tint();
+      static constexpr Vec2 kCorners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+      for (const Vec2 spot : kCorners) {
+        // A rim pixel wide around the disc, for its soft edge.
+        const Vec2 at = Vec2(center) + spot * (radius + 1.0f);
+        const Vec2 on_disc = spot * ((radius + 1.0f) / radius);
+        dots_.insert(dots_.end(),
+                     {at.x, at.y, depth, on_disc.x, on_disc.y, tint.r, tint.g, tint.b, tint.a});
+      }
     } else {
       effects_.Add(UiDrawText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(),
                               true, depth});
@@ -482,6 +543,24 @@ void GlRenderer::DrawOverlay(UiDrawList& list, const Camera* camera, bool in_wor
   }
   glDepthMask(GL_TRUE);
   list.Clear();
+}
+
+void GlRenderer::DrawDots() {
+  if (dots_.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GlShaderProgram& dots = *impl_->dots;
+  dots.Use();
+  dots.Set("uTransform", ScreenTransform(viewport_));
+  glBindVertexArray(impl_->dotsVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl_->dotsBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dots_.size() * sizeof(float)), dots_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dots_.size() / kDotFloats));
+  glDepthMask(GL_TRUE);
+  dots_.clear();
 }
 
 void GlRenderer::Finish() const {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "platform/gl/particle_field.h"
@@ -95,6 +96,8 @@ class GlRenderer final : public SceneSystem {
   void ProjectParticles(const Camera& camera);
   // `in_world` items are depth-tested against the world just drawn.
   void DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world);
+  // The particles' discs, all in one draw.
+  void DrawDots();
 
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
@@ -103,6 +106,8 @@ class GlRenderer final : public SceneSystem {
   UiDrawList overlay_;
   ParticleField particles_;
   UiDrawList effects_;
+  // Six corners a disc: screen x, y and depth, the spot within the disc (-1..1), colour.
+  std::vector<float> dots_;
   Vec2Int viewport_{1, 1};
   bool enabled_ = true;
   GlDrawStats stats_;

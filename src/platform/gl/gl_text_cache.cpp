@@ -11,6 +11,7 @@ namespace unpark {
 
 struct GlTextCache::Font {
   TTF_Font* font = nullptr;
+  int pixel_height = 0;
   ~Font() {
     if (font) TTF_CloseFont(font);
   }
@@ -28,19 +29,27 @@ GlTextCache::~GlTextCache() {
   if (TTF_WasInit()) TTF_Quit();
 }
 
+// One open font a weight, set to each size as it is asked for: a text that grows or pulses
+// asks for a new size every frame, and a font opened for each would hold its own copy of
+// the face for the rest of the run.
 GlTextCache::Font* GlTextCache::FontFor(int pixel_height, bool bold) {
-  auto& slot = fonts_[{pixel_height, bold}];
-  if (slot) return slot->font ? slot.get() : nullptr;
-  slot = std::make_unique<Font>();
-  const std::filesystem::path& file = bold && !bold_.empty() ? bold_ : regular_;
-  slot->font = TTF_OpenFont(file.string().c_str(), pixel_height);
-  if (!slot->font && bold) slot->font = TTF_OpenFont(regular_.string().c_str(), pixel_height);
-  if (!slot->font && !warned_) {
-    warned_ = true;
-    std::fprintf(stderr, "warning: no font at %s (%s); text is not drawn\n", file.string().c_str(),
-                 TTF_GetError());
+  auto& slot = fonts_[bold];
+  if (!slot) {
+    slot = std::make_unique<Font>();
+    const std::filesystem::path& file = bold && !bold_.empty() ? bold_ : regular_;
+    slot->font = TTF_OpenFont(file.string().c_str(), pixel_height);
+    if (!slot->font && bold) slot->font = TTF_OpenFont(regular_.string().c_str(), pixel_height);
+    if (!slot->font && !warned_) {
+      warned_ = true;
+      std::fprintf(stderr, "warning: no font at %s (%s); text is not drawn\n",
+                   file.string().c_str(), TTF_GetError());
+    }
+    slot->pixel_height = pixel_height;
   }
-  return slot->font ? slot.get() : nullptr;
+  if (!slot->font) return nullptr;
+  if (slot->pixel_height != pixel_height && TTF_SetFontSize(slot->font, pixel_height) == 0)
+    slot->pixel_height = pixel_height;
+  return slot->pixel_height == pixel_height ? slot.get() : nullptr;
 }
 
 const TextTexture* GlTextCache::Get(const std::string& text, int pixel_height, bool bold) {

@@ -42,7 +42,7 @@ class GlTextCache {
 
   std::filesystem::path regular_;
   std::filesystem::path bold_;
-  std::map<std::pair<int, bool>, std::unique_ptr<Font>> fonts_;
+  std::map<bool, std::unique_ptr<Font>> fonts_;  // by weight: bold or not
   std::map<std::tuple<std::string, int, bool>, Entry> lines_;
   bool warned_ = false;
 };

@@ -65,8 +65,10 @@ MeshData CarBody(int cells) {
         .Box({x, 0.44f, -half - 0.01f}, {0.16f, 0.08f, 0.04f}, kSignalRed);
   }
   const float axle = half - 0.38f;
+  // Eight sides read as round at a wheel's size on screen; the wheels are most of a car's
+  // vertices, and a full lot draws thirty cars.
   for (float x : {-0.38f, 0.38f}) {
-    for (float z : {-axle, axle}) mesh.CylinderX({x, 0.17f, z}, 0.17f, 0.14f, kTyre);
+    for (float z : {-axle, axle}) mesh.CylinderX({x, 0.17f, z}, 0.17f, 0.14f, kTyre, 8);
   }
   return mesh.Take();
 }

@@ -96,6 +96,17 @@ MeshData FigureArm() {
       .Take();
 }
 
+MeshData Balloon() {
+  // Stacked rings make the round of it; the string hangs below.
+  return MeshBuilder()
+      .Frustum({0, -0.12f, 0}, 0.05f, 0.26f, 0.16f, Painted(), 10)
+      .Frustum({0, 0.04f, 0}, 0.26f, 0.3f, 0.12f, Painted(), 10)
+      .Frustum({0, 0.16f, 0}, 0.3f, 0.2f, 0.16f, Painted(), 10)
+      .Frustum({0, 0.32f, 0}, 0.2f, 0.0f, 0.08f, Painted(), 10)
+      .Box({0, -0.29f, 0}, {0.015f, 0.34f, 0.015f}, Own(0.9f, 0.9f, 0.9f))
+      .Take();
+}
+
 MeshData Coin() {
   return MeshBuilder()
       .Frustum({0, -0.04f, 0}, 0.2f, 0.2f, 0.08f, kGoldRim, 14)
@@ -115,6 +126,7 @@ constexpr std::pair<std::string_view, Maker> kProps[] = {
     {"figure_body", FigureBody},
     {"figure_leg", FigureLeg},
     {"figure_arm", FigureArm},
+    {"balloon", Balloon},
     {"coin", Coin},
 };
 

@@ -9,6 +9,7 @@
 //   building_sign_board              a board on two legs that stands on the ground
 //   figure_body, figure_leg,         the walking figure: legs and arms hang from their
 //   figure_arm                       hip and shoulder, so turning a part swings it
+//   balloon                          a balloon on its string, painted
 //   coin                             a flat gold disc
 // Each mesh lies inside the bounds its renderers give in the scene.
 

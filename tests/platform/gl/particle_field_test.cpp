@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
 
+#include "game/game_scene.h"
+#include "game/particle_looks.h"
+#include "game/script.h"
+#include "game/script_runner.h"
 #include "platform/effects/particle_system.h"
+#include "platform/log/debug_log.h"
+#include "platform/memory/memory_preference_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -118,6 +127,48 @@ TEST(ParticleFieldGather, SpreadParticlesAreBornAroundTheEffectAndPulledBackToIt
   for (int i = 0; i < 66; ++i) field.Step(scene, kFrame);
   for (const Particle& coin : field.particles())
     EXPECT_LT(glm::distance(coin.position, icon), 0.25f);
+}
+
+// The hammer's strike in the shipped game: debris, smoke and sparks, each its own burst.
+TEST(ShippedParticlesTest, AHammeredCarGoesUpInDebrisSmokeAndSparks) {
+  MemoryPreferenceStore prefs;
+  for (const char* key : {"settings_current_level_id", "settings_actual_level_id"})
+    prefs.SetString(key, "4");  // past the tutorials, which hide the hammer
+  GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs);
+  ASSERT_TRUE(build.ok());
+  GameScene& game = *build.scene;
+  std::vector<AssetProblem> errors;
+  const ParticleLooks::Looks looks = ParticleLooks::Load(UNPARK_DEFAULT_ASSETS, errors);
+  ASSERT_TRUE(errors.empty());
+  ParticleField field;
+  field.SetLooks(looks);
+  LogCapture log;
+  std::ostringstream out;
+  ScriptRunner runner(game, log, out);
+  const auto run = [&](const std::string& text) {
+    const ScriptOutcome outcome = runner.Run(ParseScript(text).commands);
+    ASSERT_EQ(outcome.status, ScriptStatus::kFinished) << outcome.message;
+  };
+  run("wait 3\npress play\nwait 2\npress hammer\nwait 0.3\n");
+  field.Step(game.scene(), kFrame);
+  ASSERT_TRUE(field.particles().empty());
+  const Vec2 car = game.CarScreenPoint(0).value_or(Vec2(0.0f));
+  run("tap " + std::to_string(car.x) + " " + std::to_string(car.y) + "\n");
+  std::map<std::string, int> bursts;
+  for (int frame = 0; frame < 60 && bursts.size() < 3; ++frame) {
+    runner.RunFrames(1);
+    field.Step(game.scene(), kFrame);
+    // A particle knows its look, not its effect's name: the three looks differ in colour.
+    for (const auto& [name, look] : looks) {
+      if (name.rfind("Destroy", 0) != 0) continue;
+      const auto count = std::count_if(
+          field.particles().begin(), field.particles().end(),
+          [&look = look](const Particle& particle) { return particle.look->color == look.color; });
+      if (count > 0) bursts[name] = static_cast<int>(count);
+    }
+  }
+  EXPECT_EQ(bursts, (std::map<std::string, int>{
+                        {"DestroyParticle", 28}, {"DestroySmoke", 16}, {"DestroySparks", 22}}));
 }
 
 }  // namespace
