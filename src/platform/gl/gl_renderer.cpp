@@ -89,40 +89,49 @@ void main() {
 }
 )";
 
-// A quad between four corners: screen pixels (with the depth in z) through a matrix that
-// maps the screen, or world points through the camera's.
+// The interface's quads, many to a draw. Each corner carries its place already through
+// its transform, where it lies on its quad (0..1 from the bottom-left), where the letters
+// are read from (text only), its colour, and the quad's shape: its size in its own units,
+// its corner radius and 1 for letters.
 constexpr const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-uniform mat4 uTransform;
-uniform vec3 uCorners[4];
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aTexel;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
 out vec2 vUv;
+out vec2 vTexel;
+flat out vec4 vColor;
+flat out vec4 vShape;
 void main() {
-  vec3 bottom = mix(uCorners[0], uCorners[1], aCorner.x);
-  vec3 top = mix(uCorners[3], uCorners[2], aCorner.x);
-  vUv = aCorner;
-  gl_Position = uTransform * vec4(mix(bottom, top, aCorner.y), 1.0);
+  vUv = aUv;
+  vTexel = aTexel;
+  vColor = aColor;
+  vShape = aShape;
+  gl_Position = aPosition;
 }
 )";
 
 constexpr const char* kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uSize;
-uniform float uRadius;
-uniform int uTextured;
+in vec2 vTexel;
+flat in vec4 vColor;
+flat in vec4 vShape;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-  if (uTextured == 1) {
-    outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)).a);
+  if (vShape.w > 0.5) {
+    outColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vTexel).r);
     return;
   }
-  vec2 p = (vUv - 0.5) * uSize;
-  vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
-  float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - uRadius;
+  vec2 size = vShape.xy;
+  float radius = vShape.z;
+  vec2 p = (vUv - 0.5) * size;
+  vec2 q = abs(p) - (size * 0.5 - vec2(radius));
+  float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
   // One pixel of soft edge, whatever units the rectangle is measured in.
   float pixel = max(fwidth(d), 1e-4);
-  outColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d / pixel, 0.0, 1.0));
+  outColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d / pixel, 0.0, 1.0));
 }
 )";
 
@@ -154,6 +163,8 @@ void main() {
 )";
 
 constexpr int kDotFloats = 9;  // per corner: position 3, spot 2, colour 4
+// Per corner: position 4, place on the quad 2, letters' texel 2, colour 4, shape 4.
+constexpr int kQuadFloats = 16;
 
 // Coming from behind the camera's right shoulder, high up.
 const Vec3 kToLight = glm::normalize(Vec3(-0.35f, 1.0f, -0.5f));
@@ -189,21 +200,38 @@ struct GlRenderer::Impl {
   std::unique_ptr<GlShaderProgram> dots;
   std::unique_ptr<GlTextCache> text;
   std::unique_ptr<GpuMesh> shadowQuad;
-  unsigned cornerVao = 0;
-  unsigned cornerBuffer = 0;
+  unsigned quadsVao = 0;
+  unsigned quadsBuffer = 0;
   unsigned dotsVao = 0;
   unsigned dotsBuffer = 0;
   Color clear;
 
   ~Impl() {
-    glDeleteBuffers(1, &cornerBuffer);
-    glDeleteVertexArrays(1, &cornerVao);
+    glDeleteBuffers(1, &quadsBuffer);
+    glDeleteVertexArrays(1, &quadsVao);
     glDeleteBuffers(1, &dotsBuffer);
     glDeleteVertexArrays(1, &dotsVao);
   }
 };
 
 namespace {
+
+// Float attributes packed one after another, `sizes` floats each, in the bound buffer.
+void DescribeFloats(std::initializer_list<int> sizes) {
+  int stride = 0;
+  for (int size : sizes) stride += size;
+  GLuint index = 0;
+  int first = 0;
+  for (int size : sizes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(
+        index, size, GL_FLOAT, GL_FALSE,
+        static_cast<GLsizei>(static_cast<std::size_t>(stride) * sizeof(float)),
+        reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(float)));
+    ++index;
+    first += size;
+  }
+}
 
 void Upload(const MeshData& data, unsigned& vao, unsigned (&buffers)[2]) {
   glGenVertexArrays(1, &vao);
@@ -262,25 +290,17 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   glGenBuffers(1, &impl->dotsBuffer);
   glBindVertexArray(impl->dotsVao);
   glBindBuffer(GL_ARRAY_BUFFER, impl->dotsBuffer);
-  const auto stride = static_cast<GLsizei>(kDotFloats * sizeof(float));
-  const std::pair<int, int> attributes[] = {{3, 0}, {2, 3}, {4, 5}};  // size, first float
-  for (GLuint i = 0; i < 3; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(attributes[i].second * sizeof(float)));
-  }
+  DescribeFloats({3, 2, 4});
+  static_assert(3 + 2 + 4 == kDotFloats);
+  glGenVertexArrays(1, &impl->quadsVao);
+  glGenBuffers(1, &impl->quadsBuffer);
+  glBindVertexArray(impl->quadsVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->quadsBuffer);
+  DescribeFloats({4, 2, 2, 4, 4});
+  static_assert(4 + 2 + 2 + 4 + 4 == kQuadFloats);
   glBindVertexArray(0);
   impl->text = std::make_unique<GlTextCache>(config.font, config.boldFont);
   impl->clear = config.clearColor;
-  const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-  glGenVertexArrays(1, &impl->cornerVao);
-  glGenBuffers(1, &impl->cornerBuffer);
-  glBindVertexArray(impl->cornerVao);
-  glBindBuffer(GL_ARRAY_BUFFER, impl->cornerBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glBindVertexArray(0);
   impl->shadowQuad = std::make_unique<GpuMesh>();
   const MeshData quad = MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take();
   Upload(quad, impl->shadowQuad->vao, impl->shadowQuad->buffers);
@@ -316,6 +336,7 @@ void GlRenderer::Draw(Scene& scene) {
     return;
   }
   stats_ = {};
+  const int made = impl_->text->made();
   glViewport(0, 0, viewport_.x, viewport_.y);
   const Color& c = impl_->clear;
   glClearColor(c.r, c.g, c.b, 1.0f);
@@ -331,6 +352,7 @@ void GlRenderer::Draw(Scene& scene) {
   const EventSystem* events = EventSystem::Of(scene);
   interface_.Paint(scene, camera, events ? events->pressedControl() : nullptr, overlay_);
   DrawOverlay(overlay_, camera, false);
+  stats_.linesMade = impl_->text->made() - made;
   impl_->text->EndFrame();
 }
 
@@ -473,23 +495,81 @@ glm::mat4 ScreenTransform(Vec2Int viewport) {
   return m;
 }
 
-void SetCorners(GlShaderProgram& program, const std::array<Vec3, 4>& corners) {
-  static constexpr const char* kNames[] = {"uCorners[0]", "uCorners[1]", "uCorners[2]",
-                                           "uCorners[3]"};
-  for (int i = 0; i < 4; ++i) program.Set(kNames[i], corners[static_cast<std::size_t>(i)]);
-}
-
 std::array<Vec3, 4> ScreenCorners(Vec2 min, Vec2 max, float depth) {
   return {Vec3(min.x, min.y, depth), Vec3(max.x, min.y, depth), Vec3(max.x, max.y, depth),
           Vec3(min.x, max.y, depth)};
 }
 
+struct QuadLook {
+  Color color;
+  Vec2 size{0.0f};  // in the units the corner radius is measured in
+  float radius = 0.0f;
+  bool letters = false;
+  Vec2 texelMin{0.0f};  // the letters' top-left in their texture
+  Vec2 texelMax{0.0f};
+};
+
+// Two triangles between the corners (bottom-left, bottom-right, top-right, top-left).
+void AddQuad(std::vector<float>& out, const glm::mat4& transform,
+             const std::array<Vec3, 4>& corners, const QuadLook& look) {
+  static constexpr std::size_t kOrder[] = {0, 1, 2, 0, 2, 3};
+  static constexpr Vec2 kOnQuad[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Color& c = look.color;
+  for (const std::size_t i : kOrder) {
+    const glm::vec4 p = transform * glm::vec4(corners[i], 1.0f);
+    const Vec2 uv = kOnQuad[i];
+    const Vec2 texel{glm::mix(look.texelMin.x, look.texelMax.x, uv.x),
+                     glm::mix(look.texelMin.y, look.texelMax.y, 1.0f - uv.y)};
+    out.insert(out.end(), {p.x, p.y, p.z, p.w, uv.x, uv.y, texel.x, texel.y, c.r, c.g, c.b, c.a,
+                           look.size.x, look.size.y, look.radius, look.letters ? 1.0f : 0.0f});
+  }
+}
+
 }  // namespace
+
+void GlRenderer::AddItem(const UiItem& item, const glm::mat4& screen, const glm::mat4& world,
+                         bool in_world) {
+  if (item.kind == UiItem::Kind::kRect) {
+    const UiDrawRect& r = item.rect;
+    const Vec2 size = r.max - r.min;
+    QuadLook look{r.color, size, std::clamp(r.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f)};
+    AddQuad(quads_, r.world ? world : screen,
+            r.world ? r.corners : ScreenCorners(r.min, r.max, in_world ? r.depth : 0.0f), look);
+    return;
+  }
+  const UiDrawText& t = item.text;
+  const std::optional<TextLine> line = impl_->text->Get(t.text, t.pixelHeight, t.bold);
+  if (!line) return;
+  const QuadLook look{t.color, line->size, 0.0f, true, line->uvMin, line->uvMax};
+  const Vec2 half = line->size * 0.5f;
+  if (t.world) {
+    const Vec3 right = t.worldRight * half.x, up = t.worldUp * half.y;
+    const Vec3 c = t.worldCenter;
+    AddQuad(quads_, world, {c - right - up, c + right - up, c + right + up, c - right + up}, look);
+    return;
+  }
+  // Whole pixels, so letters made at their own size stay sharp.
+  const Vec2 low = line->exact ? glm::floor(t.center - half) : t.center - half;
+  AddQuad(quads_, screen, ScreenCorners(low, low + line->size, in_world ? t.depth : 0.0f), look);
+}
 
 void GlRenderer::DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world) {
   const std::vector<UiItem>& items = list.items();
   stats_.uiItems += static_cast<int>(items.size());
   if (items.empty()) return;
+  const glm::mat4 screen = ScreenTransform(viewport_);
+  const glm::mat4 world =
+      camera ? camera->projectionMatrix() * camera->viewMatrix() : glm::mat4(1.0f);
+  // Making a line can empty the letters' texture under the lines laid out before it;
+  // then the pass is laid out again, and its lines all fit.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int generation = impl_->text->generation();
+    quads_.clear();
+    for (const UiItem& item : items) AddItem(item, screen, world, in_world);
+    if (impl_->text->generation() == generation) break;
+  }
+  list.Clear();
+  if (quads_.empty()) return;
   if (in_world) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -502,47 +582,14 @@ void GlRenderer::DrawOverlay(UiDrawList& list, const Camera* camera, bool in_wor
   overlay.Use();
   overlay.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(impl_->cornerVao);
-  const glm::mat4 screen = ScreenTransform(viewport_);
-  const glm::mat4 world =
-      camera ? camera->projectionMatrix() * camera->viewMatrix() : glm::mat4(1.0f);
-  for (const UiItem& item : items) {
-    if (item.kind == UiItem::Kind::kRect) {
-      const UiDrawRect& r = item.rect;
-      const glm::vec2 size = r.max - r.min;
-      overlay.Set("uTextured", 0);
-      overlay.Set("uTransform", r.world ? world : screen);
-      SetCorners(overlay,
-                 r.world ? r.corners : ScreenCorners(r.min, r.max, in_world ? r.depth : 0.0f));
-      overlay.Set("uSize", size);
-      overlay.Set("uRadius", std::clamp(r.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f));
-      overlay.Set("uColor", r.color);
-    } else {
-      const UiDrawText& t = item.text;
-      const TextTexture* texture =
-          impl_->text->Get(t.text, static_cast<int>(std::lround(t.pixelHeight)), t.bold);
-      if (!texture) continue;
-      const glm::vec2 half = glm::vec2(texture->size) * 0.5f;
-      glBindTexture(GL_TEXTURE_2D, texture->texture);
-      overlay.Set("uTextured", 1);
-      overlay.Set("uColor", t.color);
-      if (t.world) {
-        const Vec3 right = t.worldRight * half.x, up = t.worldUp * half.y;
-        const Vec3 c = t.worldCenter;
-        overlay.Set("uTransform", world);
-        SetCorners(overlay, {c - right - up, c + right - up, c + right + up, c - right + up});
-      } else {
-        // Whole pixels, so the letters stay sharp.
-        const glm::vec2 low = glm::floor(t.center - half);
-        overlay.Set("uTransform", screen);
-        SetCorners(overlay,
-                   ScreenCorners(low, low + glm::vec2(texture->size), in_world ? t.depth : 0.0f));
-      }
-    }
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-  }
+  glBindTexture(GL_TEXTURE_2D, impl_->text->texture());
+  glBindVertexArray(impl_->quadsVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl_->quadsBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)),
+               quads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size() / kQuadFloats));
+  ++stats_.uiDrawCalls;
   glDepthMask(GL_TRUE);
-  list.Clear();
 }
 
 void GlRenderer::DrawDots() {

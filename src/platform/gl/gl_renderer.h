@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "core/types.h"
 #include "platform/gl/particle_field.h"
 #include "platform/gl/png_file.h"
@@ -49,6 +51,8 @@ struct GlDrawStats {
   int culled = 0;  // renderers outside the view
   int shadows = 0;
   int uiItems = 0;
+  int uiDrawCalls = 0;
+  int linesMade = 0;  // lines of text made (rather than found made) this frame
   int particles = 0;
 };
 
@@ -96,6 +100,7 @@ class GlRenderer final : public SceneSystem {
   void ProjectParticles(const Camera& camera);
   // `in_world` items are depth-tested against the world just drawn.
   void DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world);
+  void AddItem(const UiItem& item, const glm::mat4& screen, const glm::mat4& world, bool in_world);
   // The particles' discs, all in one draw.
   void DrawDots();
 
@@ -106,6 +111,8 @@ class GlRenderer final : public SceneSystem {
   UiDrawList overlay_;
   ParticleField particles_;
   UiDrawList effects_;
+  // The interface's quads of one pass, as the overlay shader reads them.
+  std::vector<float> quads_;
   // Six corners a disc: screen x, y and depth, the spot within the disc (-1..1), colour.
   std::vector<float> dots_;
   Vec2Int viewport_{1, 1};
