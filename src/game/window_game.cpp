@@ -84,6 +84,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
     opened.error = "the interface assets are broken";
     return opened;
   }
+  const long before_window = PeakResidentKilobytes();
   WindowConfig config;
   config.size = options.size;
   config.fullscreen = options.fullscreen;
@@ -96,12 +97,15 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   }
   std::unique_ptr<WindowGame> self(new WindowGame(game, options));
   self->window_ = std::move(window.window);
+  self->peakKilobytes_ = {{"before the window", before_window},
+                          {"window", PeakResidentKilobytes()}};
   std::string error;
   self->renderer_ = GlRenderer::Create({options.font, options.boldFont}, error);
   if (!self->renderer_) {
     opened.error = "the renderer cannot start: " + error;
     return opened;
   }
+  self->peakKilobytes_.emplace_back("renderer", PeakResidentKilobytes());
   self->renderer_->SetParticleLooks(std::move(particles));
   self->renderer_->SetSpriteLooks(std::move(sprites));
   self->renderer_->SetTopLayer([&ad = *self->ad_](UiDrawList& out) { ad.Paint(out); });
@@ -109,7 +113,10 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   // A screenshot needs only its last frame, unless the frames themselves are measured.
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
-  if (options.screenshot.empty()) StartSound(game.scene(), assets_dir);
+  if (options.screenshot.empty()) {
+    StartSound(game.scene(), assets_dir);
+    self->peakKilobytes_.emplace_back("sound", PeakResidentKilobytes());
+  }
   opened.game = std::move(self);
   return opened;
 }
@@ -156,7 +163,10 @@ void WindowGame::Frame(std::int64_t real_ticks, bool present) {
     ApplyVSync();
     window_->SwapBuffers();
   }
-  if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
+  if (firstFrameMs_ < 0.0) {
+    firstFrameMs_ = MillisecondsSince(kProcessStart);
+    peakKilobytes_.emplace_back("first frame", PeakResidentKilobytes());
+  }
 }
 
 void WindowGame::ApplyVSync() {
@@ -253,6 +263,10 @@ int WindowGame::Finish(int status) {
         cpu_.ms.size(), cpu_.Mean(), cpu_.Percentile(99.0), gpu_.Mean(), gpu_.Percentile(99.0));
     std::printf("frame-stats: first frame %.1f ms after start; peak RSS %.1f MB\n", firstFrameMs_,
                 static_cast<double>(PeakResidentKilobytes()) / 1024.0);
+    std::printf("frame-stats: peak RSS after each step:");
+    for (const auto& [step, kilobytes] : peakKilobytes_)
+      std::printf(" %s %.1f MB;", step.c_str(), static_cast<double>(kilobytes) / 1024.0);
+    std::printf("\n");
   }
   // Everything the player did is on disk before the window closes.
   game_.AppBackground();

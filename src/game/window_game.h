@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -120,7 +121,9 @@ class WindowGame final : public ScriptHost {
   FrameTimes cpu_;
   FrameTimes gpu_;
   double firstFrameMs_ = -1.0;  // after the process started
-  int vSyncCount_ = -1;         // as last applied
+  // The peak memory as each part starts, for the frame figures.
+  std::vector<std::pair<std::string, long>> peakKilobytes_;
+  int vSyncCount_ = -1;  // as last applied
 };
 
 }  // namespace unpark

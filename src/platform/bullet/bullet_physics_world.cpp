@@ -198,6 +198,15 @@ bool SamePair(const Contact& a, const Contact& b) {
   return a.first_id == b.first_id && a.second_id == b.second_id;
 }
 
+// Bullet fills a pool of 4096 contact manifolds (3.5 MB) up front by default. A lot's
+// touching pairs number in the tens; past the pool Bullet allocates more as it needs them.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct BulletPhysicsWorld::Impl {
@@ -241,7 +250,7 @@ struct BulletPhysicsWorld::Impl {
   bool DeliverSide(ColliderRecord& self, ColliderRecord& other, const Contact& contact, bool flip,
                    bool trigger);
 
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/log/debug_log.h"
 #include "platform/openal/wav_clip.h"
@@ -34,9 +35,13 @@ struct OpenAlSoundPlayer::Device {
     if (device) alcCloseDevice(device);
   }
 
-  // Makes the context and its voices; false when the device cannot give them.
-  bool Start(const ALCint* attributes) {
-    context = alcCreateContext(device, attributes);
+  // Makes the context and its voices; false when the device cannot give them. Sound
+  // effects need no reverb sends (each voice would carry their filters) and only as many
+  // sources as there are voices.
+  bool Start(std::vector<ALCint> attributes) {
+    attributes.insert(attributes.end(), {ALC_MONO_SOURCES, kVoices, ALC_STEREO_SOURCES, 0,
+                                         ALC_MAX_AUXILIARY_SENDS, 0, 0});
+    context = alcCreateContext(device, attributes.data());
     if (!context || !alcMakeContextCurrent(context)) return false;
     alGenSources(kVoices, voices.data());
     return alGetError() == AL_NO_ERROR;
@@ -51,7 +56,7 @@ std::unique_ptr<OpenAlSoundPlayer> OpenAlSoundPlayer::Open(const std::filesystem
                                                            const std::string& device_name) {
   auto device = std::make_unique<Device>();
   device->device = alcOpenDevice(device_name.empty() ? nullptr : device_name.c_str());
-  if (!device->device || !device->Start(nullptr)) {
+  if (!device->device || !device->Start({})) {
     Debug::Log("No audio device could be opened; the game runs without sound.");
     return nullptr;
   }
@@ -70,14 +75,9 @@ std::unique_ptr<OpenAlSoundPlayer> OpenAlSoundPlayer::OpenLoopback(
       reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!open || !device->renderSamples || !(device->device = open(nullptr))) return nullptr;
   device->loopback = true;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                               ALC_MONO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT,
-                               ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY,
-                               sample_rate,
-                               0};
-  if (!device->Start(attributes)) return nullptr;
+  if (!device->Start({ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY, sample_rate}))
+    return nullptr;
   std::unique_ptr<OpenAlSoundPlayer> player(new OpenAlSoundPlayer(std::move(device)));
   player->LoadClips(clips_dir);
   return player;
