@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -233,28 +235,66 @@ void DescribeFloats(std::initializer_list<int> sizes) {
   }
 }
 
+// A mesh vertex as the GL keeps it, half the size of the one it is built as: the
+// normal in ten bits an axis, the colour and paint weight in bytes, the ground's
+// texture place in 16 bits (every mesh keeps colours and places within 0..1).
+struct GpuVertex {
+  Vec3 position;
+  std::uint32_t normal;
+  std::array<std::uint8_t, 4> color;
+  std::array<std::uint16_t, 2> uv;
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+std::uint32_t PackedNormal(Vec3 n) {
+  const auto axis = [](float v) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f)) & 0x3FFu;
+  };
+  return axis(n.x) | axis(n.y) << 10 | axis(n.z) << 20;
+}
+
+template <typename T>
+T Unit(float v) {
+  constexpr float kLargest = static_cast<float>(std::numeric_limits<T>::max());
+  return static_cast<T>(std::lround(std::clamp(v, 0.0f, 1.0f) * kLargest));
+}
+
+GpuVertex Packed(const MeshVertex& v) {
+  const Color& c = v.color;
+  return {v.position,
+          PackedNormal(v.normal),
+          {Unit<std::uint8_t>(c.r), Unit<std::uint8_t>(c.g), Unit<std::uint8_t>(c.b),
+           Unit<std::uint8_t>(c.a)},
+          {Unit<std::uint16_t>(v.uv.x), Unit<std::uint16_t>(v.uv.y)}};
+}
+
 void Upload(const MeshData& data, unsigned& vao, unsigned (&buffers)[2]) {
+  std::vector<GpuVertex> vertices;
+  vertices.reserve(data.vertices.size());
+  for (const MeshVertex& v : data.vertices) vertices.push_back(Packed(v));
   glGenVertexArrays(1, &vao);
   glGenBuffers(2, buffers);
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-               data.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+               vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
   struct Attribute {
     int size;
+    GLenum type;
     std::size_t offset;
   };
-  const Attribute attributes[] = {{3, offsetof(MeshVertex, position)},
-                                  {3, offsetof(MeshVertex, normal)},
-                                  {4, offsetof(MeshVertex, color)},
-                                  {2, offsetof(MeshVertex, uv)}};
+  const Attribute attributes[] = {{3, GL_FLOAT, offsetof(GpuVertex, position)},
+                                  {4, GL_INT_2_10_10_10_REV, offsetof(GpuVertex, normal)},
+                                  {4, GL_UNSIGNED_BYTE, offsetof(GpuVertex, color)},
+                                  {2, GL_UNSIGNED_SHORT, offsetof(GpuVertex, uv)}};
   for (unsigned i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+    glVertexAttribPointer(i, attributes[i].size, attributes[i].type,
+                          attributes[i].type == GL_FLOAT ? GL_FALSE : GL_TRUE, sizeof(GpuVertex),
                           reinterpret_cast<void*>(attributes[i].offset));
   }
   glBindVertexArray(0);
