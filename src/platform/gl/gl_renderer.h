@@ -98,7 +98,7 @@ class GlRenderer final : public SceneSystem {
   void DrawShadows(const std::vector<const MeshRenderer*>& casters);
   // The particles as discs (or faces) facing the camera, under the interface.
   void ProjectParticles(const Camera& camera);
-  // `in_world` items are depth-tested against the world just drawn.
+  // The whole list in one draw; `in_world` items are depth-tested against the world just drawn.
   void DrawOverlay(UiDrawList& list, const Camera* camera, bool in_world);
   void AddItem(const UiItem& item, const glm::mat4& screen, const glm::mat4& world, bool in_world);
   // The particles' discs, all in one draw.
