@@ -165,37 +165,14 @@ class Search {
     open_.Push(f, index);
   }
 
-  // A car that can leave and stands in no other car's lane: nothing needs it to stay.
-  bool FreeLoneCar(const LotState& state, LotMove& move) {
-    const int width = model_.Width();
-    const int height = model_.Height();
-    rows_.assign(static_cast<std::size_t>(height), 0);
-    columns_.assign(static_cast<std::size_t>(width), 0);
-    const auto& cars = model_.Cars();
-    for (std::size_t c = 0; c < cars.size(); ++c) {
-      if (state[c] == LotModel::kGone) continue;
-      for (const Vec2Int cell : model_.CellsAt(static_cast<int>(c), state[c])) {
-        if (cars[c].acrossLot)
-          ++rows_[static_cast<std::size_t>(cell.y)];
-        else
-          ++columns_[static_cast<std::size_t>(cell.x)];
-      }
-    }
-    for (std::size_t c = 0; c < cars.size(); ++c) {
-      if (state[c] == LotModel::kGone) continue;
-      const LotCar& car = cars[c];
-      bool alone = true;
-      for (const Vec2Int cell : model_.CellsAt(static_cast<int>(c), state[c])) {
-        const int own = car.Length();
-        const int across = rows_[static_cast<std::size_t>(cell.y)] - (car.acrossLot ? own : 0);
-        const int along = columns_[static_cast<std::size_t>(cell.x)] - (car.acrossLot ? 0 : own);
-        if (across > 0 || along > 0) alone = false;
-      }
-      if (!alone) continue;
+  // The first car, in list order, that can leave from `state`.
+  bool FirstLeaving(const LotState& state, LotMove& move) {
+    for (int c = 0; c < model_.CarCount(); ++c) {
+      if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
       for (const int sense : {1, -1}) {
         std::uint8_t place = 0;
-        if (model_.Slide(grid_, state, {static_cast<int>(c), sense}, place) == MoveOutcome::kLeft) {
-          move = {static_cast<int>(c), sense};
+        if (model_.Slide(grid_, state, {c, sense}, place) == MoveOutcome::kLeft) {
+          move = {c, sense};
           return true;
         }
       }
@@ -207,11 +184,11 @@ class Search {
     model_.Occupancy(state, grid_);
     Node child;
     child.g = static_cast<std::uint16_t>(nodes_[index].g + 1);
-    LotMove lone;
-    if (FreeLoneCar(state, lone)) {
+    LotMove leaving;
+    if (options_.leaveFirst && FirstLeaving(state, leaving)) {
       LotState next = state;
-      next[static_cast<std::size_t>(lone.car)] = LotModel::kGone;
-      Add(next, index, lone, child);
+      next[static_cast<std::size_t>(leaving.car)] = LotModel::kGone;
+      Add(next, index, leaving, child);
       return;
     }
     for (int c = 0; c < model_.CarCount(); ++c) {
@@ -241,8 +218,6 @@ class Search {
   std::vector<Node> nodes_;
   OpenList open_;
   std::vector<std::int16_t> grid_;
-  std::vector<int> rows_;
-  std::vector<int> columns_;
 };
 
 }  // namespace

@@ -8,10 +8,21 @@
 // overestimates and never drops by more than one a swipe, so the first solution found is a
 // shortest one. A state whose cars can all leave that way is finished at once.
 //
-// Two shortcuts keep the search small without losing the optimum: a car that can leave
-// and stands in no other car's lane leaves first (nothing depends on it), and among equal
-// estimates the deepest state goes first. States are kept once each, as packed bytes in
-// one arena with an open-addressed hash table; the search stops at `maxStates`.
+// The contract on the size of the search: a state in which some car can leave has one
+// successor only, that car leaving (the first such car in list order). Leaving never
+// costs a swipe it could save:
+//   - exits commute: taking a car off the lot never stops another car's exit, so every car
+//     that could leave before still can, and the cars leaving in turn are the same;
+//   - a car that can leave is needed on the lot only as a stopper, parking a sliding car
+//     short of where it would stop without it; using it so costs that car a swipe of its
+//     own before it leaves, and no shortest line has been found that gains it back.
+// That second point is checked, not proved: the tests compare the rule with a plain
+// breadth-first search on thousands of random lots and states along their lines, and
+// `leaveFirst = false` gives the unreduced search. Without the rule the search would walk
+// every subset of the free cars that might have left, 2^n states for n free cars; with it,
+// only states where no car can leave branch. States are kept once each, as packed bytes in
+// one arena with an open-addressed hash table; among equal estimates the deepest state goes
+// first; the search stops at `maxStates`.
 
 #include <cstddef>
 #include <vector>
@@ -25,6 +36,8 @@ struct SolveOptions {
   // Any win rather than the shortest: the states nearest the goal by the estimate go
   // first. Much faster, for asking whether a lot can still be won.
   bool anySolution = false;
+  // Let a car that can leave go at once, and search only where none can (see above).
+  bool leaveFirst = true;
 };
 
 struct SolveResult {
