@@ -190,6 +190,32 @@ MoveOutcome LotModel::Apply(LotState& state, LotMove move) const {
   return outcome;
 }
 
+std::vector<Vec2Int> LotModel::LaneCells(int car) const {
+  const LotCar& c = cars_[static_cast<std::size_t>(car)];
+  const int limit = c.acrossLot ? width_ : height_;
+  const int lanes = c.acrossLot ? c.extent.y : c.extent.x;
+  const int lane0 = c.acrossLot ? c.firstCell.y : c.firstCell.x;
+  const int at = c.acrossLot ? c.firstCell.x : c.firstCell.y;
+  const auto cell = [&](int along, int lane) {
+    return c.acrossLot ? Vec2Int{along, lane} : Vec2Int{lane, along};
+  };
+  const auto open = [&](int along) {
+    for (int lane = lane0; lane < lane0 + lanes; ++lane) {
+      if (blocked_[Index(cell(along, lane))] != 0) return false;
+    }
+    return true;
+  };
+  int low = at;
+  while (low > 0 && open(low - 1)) --low;
+  int high = at + c.Length() - 1;
+  while (high + 1 < limit && open(high + 1)) ++high;
+  std::vector<Vec2Int> cells;
+  for (int along = low; along <= high; ++along) {
+    for (int lane = lane0; lane < lane0 + lanes; ++lane) cells.push_back(cell(along, lane));
+  }
+  return cells;
+}
+
 std::vector<Vec2Int> LotModel::CellsAt(int car, std::uint8_t place) const {
   std::vector<Vec2Int> cells;
   if (place == kGone) return cells;

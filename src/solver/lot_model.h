@@ -104,6 +104,9 @@ class LotModel {
   // Plays `move` on `state`: what it did, with `state` changed accordingly.
   MoveOutcome Apply(LotState& state, LotMove move) const;
 
+  // Every cell the car can ever cover: its lanes along its axis, as far as the lot's edges
+  // or the obstacles on them, which no car passes.
+  std::vector<Vec2Int> LaneCells(int car) const;
   // The cells car `car` covers at `place`.
   std::vector<Vec2Int> CellsAt(int car, std::uint8_t place) const;
   // The anchor cell of the car's record when it stands at `place`: what the game reports.

@@ -111,7 +111,9 @@ class OpenList {
 class Search {
  public:
   Search(const LotModel& model, const SolveOptions& options)
-      : model_(model), options_(options), table_(model.Start().size()) {}
+      : model_(model), options_(options), table_(model.Start().size()) {
+    if (options.leaveFirst) FindCrossings();
+  }
 
   SolveResult Run(const LotState& start) {
     const auto began = Clock::now();
@@ -165,10 +167,40 @@ class Search {
     open_.Push(f, index);
   }
 
-  // The first car, in list order, that can leave from `state`.
-  bool FirstLeaving(const LotState& state, LotMove& move) {
+  // Which cars' lanes share a cell: only those cars can ever stop, block or free one
+  // another.
+  void FindCrossings() {
+    const int cars = model_.CarCount();
+    std::vector<std::vector<int>> owners(
+        static_cast<std::size_t>(model_.Width() * model_.Height()));
+    for (int c = 0; c < cars; ++c) {
+      for (const Vec2Int cell : model_.LaneCells(c))
+        owners[static_cast<std::size_t>(cell.y * model_.Width() + cell.x)].push_back(c);
+    }
+    crossings_.assign(static_cast<std::size_t>(cars), {});
+    for (const std::vector<int>& cell : owners) {
+      for (const int a : cell) {
+        for (const int b : cell) {
+          if (a != b) crossings_[static_cast<std::size_t>(a)].push_back(b);
+        }
+      }
+    }
+    for (std::vector<int>& crossing : crossings_) {
+      std::sort(crossing.begin(), crossing.end());
+      crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
+    }
+  }
+
+  // A car that can leave and whose lanes no car left on the lot shares: nothing it does
+  // touches another car, so it may as well go now.
+  bool AloneAndLeaving(const LotState& state, LotMove& move) {
     for (int c = 0; c < model_.CarCount(); ++c) {
       if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
+      const std::vector<int>& crossing = crossings_[static_cast<std::size_t>(c)];
+      if (std::any_of(crossing.begin(), crossing.end(), [&](int other) {
+            return state[static_cast<std::size_t>(other)] != LotModel::kGone;
+          }))
+        continue;
       for (const int sense : {1, -1}) {
         std::uint8_t place = 0;
         if (model_.Slide(grid_, state, {c, sense}, place) == MoveOutcome::kLeft) {
@@ -185,7 +217,7 @@ class Search {
     Node child;
     child.g = static_cast<std::uint16_t>(nodes_[index].g + 1);
     LotMove leaving;
-    if (options_.leaveFirst && FirstLeaving(state, leaving)) {
+    if (options_.leaveFirst && AloneAndLeaving(state, leaving)) {
       LotState next = state;
       next[static_cast<std::size_t>(leaving.car)] = LotModel::kGone;
       Add(next, index, leaving, child);
@@ -218,6 +250,7 @@ class Search {
   std::vector<Node> nodes_;
   OpenList open_;
   std::vector<std::int16_t> grid_;
+  std::vector<std::vector<int>> crossings_;  // per car, the cars whose lanes meet its own
 };
 
 }  // namespace

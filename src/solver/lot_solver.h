@@ -8,20 +8,16 @@
 // overestimates and never drops by more than one a swipe, so the first solution found is a
 // shortest one. A state whose cars can all leave that way is finished at once.
 //
-// The contract on the size of the search: a state in which some car can leave has one
-// successor only, that car leaving (the first such car in list order). Leaving never
-// costs a swipe it could save:
-//   - exits commute: taking a car off the lot never stops another car's exit, so every car
-//     that could leave before still can, and the cars leaving in turn are the same;
-//   - a car that can leave is needed on the lot only as a stopper, parking a sliding car
-//     short of where it would stop without it; using it so costs that car a swipe of its
-//     own before it leaves, and no shortest line has been found that gains it back.
-// That second point is checked, not proved: the tests compare the rule with a plain
-// breadth-first search on thousands of random lots and states along their lines, and
-// `leaveFirst = false` gives the unreduced search. Without the rule the search would walk
-// every subset of the free cars that might have left, 2^n states for n free cars; with it,
-// only states where no car can leave branch. States are kept once each, as packed bytes in
-// one arena with an open-addressed hash table; among equal estimates the deepest state goes
+// The contract on the size of the search: a car that can leave, and whose lanes (every
+// cell it can ever cover, up to the lot's edges or the obstacles in its way) share no cell
+// with the lanes of any car still on the lot, leaves at once: the state where it can has that
+// one successor. Such a car can neither stop, block nor free another car, whatever either
+// of them does, so its one swipe off the lot can come first in some shortest line, and no
+// optimum is lost. The rule is not widened to every car that can leave: a car on the lot
+// can be the stopper that parks a sliding car short of a lane, or short of a moving
+// barrier, and taking it off first can cost a swipe. `leaveFirst = false` gives the search
+// without the rule. States are kept once each, as packed bytes in one arena with an
+// open-addressed hash table; among equal estimates the deepest state goes
 // first; the search stops at `maxStates`.
 
 #include <cstddef>
@@ -36,7 +32,7 @@ struct SolveOptions {
   // Any win rather than the shortest: the states nearest the goal by the estimate go
   // first. Much faster, for asking whether a lot can still be won.
   bool anySolution = false;
-  // Let a car that can leave go at once, and search only where none can (see above).
+  // Let a car that can leave and shares no lane with another go at once (see above).
   bool leaveFirst = true;
 };
 

@@ -210,10 +210,10 @@ TEST_F(LotSolverTest, FindsTheShortestWinOnRandomLotsAndProvesTheLostOnes) {
   EXPECT_GT(lost, 3) << "the sample must hold lots that cannot be won";
 }
 
-// The search lets a car that can leave go at once. Along random lines through random lots,
-// every car that can leave is checked: leaving it first must cost no swipe, by the plain
-// breadth-first count, and both searches must find the shortest win.
-TEST_F(LotSolverTest, LettingACarLeaveAtOnceNeverCostsASwipe) {
+// The search lets a car that can leave and shares no lane with another go at once. Along
+// random lines through random lots, from every state on them, the search with that rule
+// and without it must both find the breadth-first optimum.
+TEST_F(LotSolverTest, LettingALoneCarLeaveAtOnceKeepsTheOptimum) {
   std::mt19937 random(11);
   SolveOptions unreduced;
   unreduced.leaveFirst = false;
@@ -223,24 +223,21 @@ TEST_F(LotSolverTest, LettingACarLeaveAtOnceNeverCostsASwipe) {
     LotState state = model.Start();
     for (int step = 0; step < 3; ++step) {
       const int shortest = ShortestByBreadth(model, state);
-      if (shortest > 0) {
-        EXPECT_EQ(static_cast<int>(LotSolver::Solve(model, state).moves.size()), shortest);
-        EXPECT_EQ(static_cast<int>(LotSolver::Solve(model, state, unreduced).moves.size()),
-                  shortest);
-        for (const LotMove move : LotSolver::Moves(model, state)) {
-          LotState gone = state;
-          if (model.Apply(gone, move) != MoveOutcome::kLeft) continue;
-          ++checked;
-          EXPECT_EQ(ShortestByBreadth(model, gone) + 1, shortest)
-              << "round " << round << " car " << move.car;
-        }
+      const SolveResult reduced = LotSolver::Solve(model, state);
+      const SolveResult plain = LotSolver::Solve(model, state, unreduced);
+      if (shortest < 0) {
+        EXPECT_TRUE(reduced.unwinnable && plain.unwinnable) << round;
+      } else {
+        ++checked;
+        EXPECT_EQ(static_cast<int>(reduced.moves.size()), shortest) << round;
+        EXPECT_EQ(static_cast<int>(plain.moves.size()), shortest) << round;
       }
       const std::vector<LotMove> moves = LotSolver::Moves(model, state);
       if (moves.empty()) break;
       model.Apply(state, moves[random() % moves.size()]);
     }
   }
-  EXPECT_GT(checked, 500) << "the sample must let many cars leave";
+  EXPECT_GT(checked, 300) << "the sample must hold many won states";
 }
 
 // Car 1 (row 3) waits for car 0 (column 3) to make room; car 0 can only shuffle up, since

@@ -151,7 +151,14 @@ class Generator {
   }
   bool Valid(const Level& level) const {
     std::vector<std::string> errors;
-    return templates_.Model(level, errors).has_value();
+    const std::optional<LotModel> model = templates_.Model(level, errors);
+    if (!model) return false;
+    for (int c = 0; c < model->CarCount(); ++c) {
+      for (const Vec2Int cell : model->CellsAt(c, model->Start()[static_cast<std::size_t>(c)])) {
+        if (cell.x == 0 && cell.y >= level.size.y - options_.clearNearLeft) return false;
+      }
+    }
+    return true;
   }
   const MovableObject* RandomCarKind() {
     return database_.GetMovableObject(Pick(database_.MovableObjectsCount()));

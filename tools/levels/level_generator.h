@@ -30,6 +30,9 @@ struct GenerateOptions {
   int minShuffles = 0;
   double minScore = 0.0;
   int maxShuffles = 1000;  // and stay at or below this
+  // Rows at the bottom of the lot's first column where no car may stand: on the largest
+  // lots the game's camera, turned to play, leaves that corner at the screen's edge.
+  int clearNearLeft = 0;
   unsigned seed = 1;
   int steps = 3000;  // changes tried in the climb
   // States per solve: a lot the solver cannot settle within them counts as lost. Lost lots

@@ -257,6 +257,8 @@ int main(int argc, char** argv) {
   generate->add_option("--min-score", options.minScore, "the lowest difficulty score");
   generate->add_option("--steps", options.steps, "changes tried while climbing the score")
       ->check(CLI::Range(0, 10'000'000));
+  generate->add_option("--clear-near-left", options.clearNearLeft,
+                       "bottom rows of the first column kept free of cars");
   generate->add_option("--seed", options.seed, "the random seed")->required();
 
   try {
