@@ -1,8 +1,12 @@
-// The lot solver: the whole shipped level set, states explored per second, and the largest
-// lot the game allows crowded with 40 cars.
+// The lot solver: the whole shipped level set, the shipped levels that need shuffles, states
+// explored per second on searches that branch, and the largest lot the game allows crowded
+// with 40 cars that needs shuffles.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "level/level.h"
@@ -23,25 +27,37 @@ LotModel ModelOf(const Level& level) {
   return *Shipped().Model(level, errors);
 }
 
-// A winnable lot of the asked size, the same every run.
-LotModel Crowded(Vec2Int size, int cars, int obstacles, unsigned seed) {
-  GenerateOptions options;
-  options.size = size;
-  options.cars = cars;
-  options.obstacles = obstacles;
-  options.minMoves = cars;
-  options.seed = seed;
-  options.changes = 0;
-  options.restarts = 50;
-  const GeneratedLevel generated =
-      GenerateLevel(*Shipped().Database(), Shipped().templates, options);
-  return ModelOf(*generated.level);
+std::vector<LotModel> ShippedModels(bool only_shuffles) {
+  const LevelDatabase& database = *Shipped().Database();
+  std::vector<LotModel> models;
+  for (int i = 0; i < database.LevelsCount(); ++i) {
+    LotModel model = ModelOf(*database.GetLevel(i));
+    const SolveResult result = LotSolver::Solve(model);
+    if (!only_shuffles || static_cast<int>(result.moves.size()) > model.CarCount())
+      models.push_back(std::move(model));
+  }
+  return models;
+}
+
+// 40 cars on 15 x 15 with twelve obstacles, some of them moving, that only shuffles win;
+// made in about a minute by `unpark-levels --max-states 200000 generate --size 15x15
+// --cars 40 --obstacles 12 --moving --min-shuffles 2 --seed 2`.
+constexpr const char* kWorstLot =
+    R"({"LevelIndex":53,"movableObjects":[{"angle":90,"kind":"car_2","position":[6,11]},{"angle":180,"kind":"car_2","position":[5,7]},{"angle":0,"kind":"car_2","position":[11,1]},{"angle":180,"kind":"car_2","position":[6,10]},{"angle":180,"kind":"car_3","position":[7,6]},{"angle":270,"kind":"car_2","position":[3,10]},{"angle":180,"kind":"car_2","position":[3,5]},{"angle":180,"kind":"car_2","position":[10,3]},{"angle":90,"kind":"car_2","position":[3,1]},{"angle":0,"kind":"car_2","position":[6,1]},{"angle":0,"kind":"car_2","position":[12,2]},{"angle":0,"kind":"car_2","position":[10,7]},{"angle":90,"kind":"car_2","position":[9,7]},{"angle":0,"kind":"car_3","position":[14,12]},{"angle":180,"kind":"car_2","position":[10,5]},{"angle":90,"kind":"car_2","position":[11,0]},{"angle":180,"kind":"car_2","position":[6,7]},{"angle":90,"kind":"car_3","position":[10,1]},{"angle":270,"kind":"car_3","position":[12,0]},{"angle":180,"kind":"car_3","position":[12,10]},{"angle":270,"kind":"car_2","position":[4,9]},{"angle":180,"kind":"car_2","position":[2,9]},{"angle":0,"kind":"car_3","position":[11,7]},{"angle":180,"kind":"car_3","position":[9,5]},{"angle":90,"kind":"car_3","position":[11,14]},{"angle":270,"kind":"car_2","position":[2,7]},{"angle":180,"kind":"car_2","position":[6,4]},{"angle":0,"kind":"car_2","position":[2,5]},{"angle":0,"kind":"car_3","position":[7,12]},{"angle":0,"kind":"car_2","position":[11,11]},{"angle":180,"kind":"car_2","position":[8,5]},{"angle":90,"kind":"car_2","position":[5,1]},{"angle":180,"kind":"car_3","position":[8,11]},{"angle":180,"kind":"car_3","position":[14,10]},{"angle":180,"kind":"car_2","position":[14,6]},{"angle":0,"kind":"car_2","position":[2,2]},{"angle":90,"kind":"car_2","position":[10,10]},{"angle":180,"kind":"car_2","position":[14,3]},{"angle":0,"kind":"car_2","position":[3,8]},{"angle":270,"kind":"car_2","position":[11,5]}],"obstacles":[{"angle":0,"kind":"cone","position":[0,7]},{"angle":90,"kind":"moving_barrier","position":[8,13]},{"angle":90,"kind":"moving_barrier","position":[6,0]},{"angle":0,"kind":"moving_barrier","position":[0,1]},{"angle":0,"kind":"barrier","position":[2,11]},{"angle":270,"kind":"barrier","position":[12,13]},{"angle":180,"kind":"cone","position":[13,5]},{"angle":0,"kind":"moving_barrier","position":[5,4]},{"angle":270,"kind":"moving_barrier","position":[7,0]},{"angle":270,"kind":"cone","position":[0,10]},{"angle":270,"kind":"moving_barrier","position":[13,9]},{"angle":180,"kind":"moving_barrier","position":[0,3]}],"size":[15,15]})";
+
+LotModel Worst() {
+  static const std::optional<Level> level = [] {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "unpark_bench_crowded_lot.json";
+    std::ofstream(file) << kWorstLot;
+    std::vector<std::string> errors;
+    return FindLevel(Shipped(), file.string(), errors);
+  }();
+  return ModelOf(*level);
 }
 
 void BM_SolveEveryShippedLevel(benchmark::State& state) {
-  const LevelDatabase& database = *Shipped().Database();
-  std::vector<LotModel> models;
-  for (int i = 0; i < database.LevelsCount(); ++i) models.push_back(ModelOf(*database.GetLevel(i)));
+  const std::vector<LotModel> models = ShippedModels(false);
   std::size_t states = 0;
   for (auto _ : state) {
     for (const LotModel& model : models) {
@@ -56,35 +72,54 @@ void BM_SolveEveryShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveEveryShippedLevel)->Unit(benchmark::kMillisecond);
 
-// Optimal search on a lot that needs real search: states taken from the open list a second.
+// States taken from the open list a second, on the shipped levels that need shuffles:
+// with the search as it runs, and without letting free cars leave at once, where it walks
+// every subset of them and so really branches.
 void BM_StatesPerSecond(benchmark::State& state) {
-  const LotModel model = Crowded({9, 9}, 18, 4, 11);
+  std::vector<LotModel> models = ShippedModels(true);
+  SolveOptions options;
+  options.leaveFirst = state.range(0) != 0;
+  if (!options.leaveFirst) {
+    // Without the reduction only the smaller ones settle in reasonable time.
+    std::erase_if(models, [](const LotModel& model) { return model.CarCount() > 12; });
+  }
   std::size_t states = 0;
   for (auto _ : state) {
-    const SolveResult result = LotSolver::Solve(model);
-    states += result.statesExplored;
-    benchmark::DoNotOptimize(result.moves.data());
+    for (const LotModel& model : models) {
+      const SolveResult result = LotSolver::Solve(model, options);
+      states += result.statesExplored;
+      benchmark::DoNotOptimize(result.moves.data());
+    }
   }
+  state.counters["levels"] = static_cast<double>(models.size());
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StatesPerSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatesPerSecond)->ArgName("leaveFirst")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Without letting free cars leave at once the search runs out of its million states here:
+// the figure that the reduction is for.
 void BM_WorstCaseFifteenByFifteenWithFortyCars(benchmark::State& state) {
-  const LotModel model = Crowded({15, 15}, 40, 6, static_cast<unsigned>(state.range(0)));
+  const LotModel model = Worst();
+  SolveOptions options;
+  options.leaveFirst = state.range(0) != 0;
+  options.maxStates = 1'000'000;
   SolveResult result;
   for (auto _ : state) {
-    result = LotSolver::Solve(model);
+    result = LotSolver::Solve(model, options);
     benchmark::DoNotOptimize(result.moves.data());
   }
+  state.counters["cars"] = static_cast<double>(model.CarCount());
   state.counters["moves"] = static_cast<double>(result.moves.size());
   state.counters["states"] = static_cast<double>(result.statesExplored);
   state.counters["solved"] = result.solved ? 1.0 : 0.0;
+  state.counters["states/s"] = benchmark::Counter(
+      static_cast<double>(result.statesExplored) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorstCaseFifteenByFifteenWithFortyCars)
+    ->ArgName("leaveFirst")
     ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -156,6 +156,8 @@ AutoplayResult ScriptRunner::Autoplay() {
                          : "no level became playable within " + SecondsText(limits_.levelOpen);
     return result;
   }
+  // The change-of-scenery offer covers part of the field; a player takes it first.
+  host_.PressButton("accept_environment");
   const long long give_up = frames_ + FramesFor(limits_.level);
   int failed_tries = 0;
   AutoplayPlanner planner;

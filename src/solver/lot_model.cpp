@@ -35,7 +35,8 @@ Vec2Int GridStep(const LotCar& car, int sense) {
 }  // namespace
 
 std::optional<LotModel> LotModel::FromLevel(const Level& level, std::vector<std::string>& errors,
-                                            const ObstacleReach& reach, unsigned roads) {
+                                            const ObstacleReach& reach, unsigned roads,
+                                            const ObstacleMoves& moves) {
   const std::size_t errors_before = errors.size();
   LotModel model;
   model.width_ = level.size.x;
@@ -68,9 +69,12 @@ std::optional<LotModel> LotModel::FromLevel(const Level& level, std::vector<std:
     const std::vector<Vec2Int> cells =
         reach ? reach(data, model.height_)
               : FootprintCells(data.obstacle->size, data.position, data.angle, model.height_);
+    const std::uint8_t kind = moves && moves(data) ? kMoving : kStill;
     for (const Vec2Int cell : cells) {
       // A moving part may swing out past the lot's edge; only the cells inside matter.
-      if (model.Inside(cell)) model.blocked_[model.Index(cell)] = 1;
+      if (!model.Inside(cell)) continue;
+      std::uint8_t& blocked = model.blocked_[model.Index(cell)];
+      blocked = std::max(blocked, kind);
     }
   }
   for (std::size_t i = 0; i < level.movableObjects.size(); ++i) {
@@ -117,7 +121,8 @@ std::optional<LotModel> LotModel::FromLevel(const Level& level, std::vector<std:
 
 void LotModel::Occupancy(const LotState& state, std::vector<std::int16_t>& grid) const {
   grid.resize(blocked_.size());
-  for (std::size_t i = 0; i < blocked_.size(); ++i) grid[i] = blocked_[i] ? -2 : -1;
+  for (std::size_t i = 0; i < blocked_.size(); ++i)
+    grid[i] = blocked_[i] == kMoving ? -3 : (blocked_[i] == kStill ? -2 : -1);
   for (std::size_t c = 0; c < cars_.size(); ++c) {
     if (state[c] == kGone) continue;
     const LotCar& car = cars_[c];
@@ -162,7 +167,10 @@ MoveOutcome LotModel::Slide(const std::vector<std::int16_t>& grid, const LotStat
     bool clear = true;
     for (int lane = lane0; lane < lane0 + lanes && clear; ++lane) {
       const Vec2Int cell = car.acrossLot ? Vec2Int{lead, lane} : Vec2Int{lane, lead};
-      clear = grid[Index(cell)] == -1;
+      const std::int16_t what = grid[Index(cell)];
+      // Up to a barrier that may be open or closed: not a move the player can count on.
+      if (what == -3) return MoveOutcome::kBlocked;
+      clear = what == -1;
     }
     if (!clear) break;
     ++travelled;
@@ -180,6 +188,32 @@ MoveOutcome LotModel::Apply(LotState& state, LotMove move) const {
   const MoveOutcome outcome = Slide(grid, state, move, place);
   if (outcome != MoveOutcome::kBlocked) state[static_cast<std::size_t>(move.car)] = place;
   return outcome;
+}
+
+std::vector<Vec2Int> LotModel::LaneCells(int car) const {
+  const LotCar& c = cars_[static_cast<std::size_t>(car)];
+  const int limit = c.acrossLot ? width_ : height_;
+  const int lanes = c.acrossLot ? c.extent.y : c.extent.x;
+  const int lane0 = c.acrossLot ? c.firstCell.y : c.firstCell.x;
+  const int at = c.acrossLot ? c.firstCell.x : c.firstCell.y;
+  const auto cell = [&](int along, int lane) {
+    return c.acrossLot ? Vec2Int{along, lane} : Vec2Int{lane, along};
+  };
+  const auto open = [&](int along) {
+    for (int lane = lane0; lane < lane0 + lanes; ++lane) {
+      if (blocked_[Index(cell(along, lane))] != 0) return false;
+    }
+    return true;
+  };
+  int low = at;
+  while (low > 0 && open(low - 1)) --low;
+  int high = at + c.Length() - 1;
+  while (high + 1 < limit && open(high + 1)) ++high;
+  std::vector<Vec2Int> cells;
+  for (int along = low; along <= high; ++along) {
+    for (int lane = lane0; lane < lane0 + lanes; ++lane) cells.push_back(cell(along, lane));
+  }
+  return cells;
 }
 
 std::vector<Vec2Int> LotModel::CellsAt(int car, std::uint8_t place) const {

@@ -12,9 +12,12 @@
 //   - Only one car moves at a time: a move ends with every car parked or gone.
 //
 // Moving obstacles: a barrier that opens and closes is treated as closed on every cell it
-// can ever close, at every moment. The game lets a car through an open barrier, so a level
-// the solver wins is won in the game too, while a solution that relies on an open barrier
-// is never offered: the solver's lot is the strictest lot the game can show.
+// can ever close, at every moment, and a swipe that would drive a car up to such a cell is
+// not a move at all: in the game the car stops there or drives through, as the barrier
+// happens to stand, so the outcome is not the player's to choose. Every move the model
+// offers does the same in the game whatever the barriers do, a level the solver wins is
+// won in the game along the solver's line, and a solution that relies on a barrier, open
+// or closed, is never offered: the solver's lot is the strictest lot the game can show.
 //
 // Cells are (column, row) as in the level data, row 0 at the top. A car's place is one
 // number: the lowest column (cars across the lot) or the lowest row (cars up and down the
@@ -68,6 +71,8 @@ inline constexpr unsigned kAllRoads = kTopRoad | kRightRoad | kBottomRoad | kLef
 // The cells an obstacle can close, given its record and the level's height; by default its
 // footprint. Moving obstacles add the cells their moving part can reach.
 using ObstacleReach = std::function<std::vector<Vec2Int>(const ObstacleData&, int level_height)>;
+// Whether an obstacle opens and closes while the level runs; by default none does.
+using ObstacleMoves = std::function<bool(const ObstacleData&)>;
 
 class LotModel {
  public:
@@ -78,7 +83,8 @@ class LotModel {
   // an angle that is not a quarter turn, a footprint off the grid or on an occupied cell).
   static std::optional<LotModel> FromLevel(const Level& level, std::vector<std::string>& errors,
                                            const ObstacleReach& reach = {},
-                                           unsigned roads = kAllRoads);
+                                           unsigned roads = kAllRoads,
+                                           const ObstacleMoves& moves = {});
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -87,15 +93,20 @@ class LotModel {
   const LotState& Start() const { return start_; }
   bool Blocked(Vec2Int cell) const { return blocked_[Index(cell)] != 0; }
 
-  // Each cell's car index, −1 for a free cell and −2 for an obstacle; row-major.
+  // Each cell's car index, −1 for a free cell, −2 for a still obstacle and −3 for a cell a
+  // moving obstacle can close; row-major.
   void Occupancy(const LotState& state, std::vector<std::int16_t>& grid) const;
   // What `move` does from `state`, on the occupancy `grid` of that state; `place` gets the
-  // new place (kGone when the car leaves).
+  // new place (kGone when the car leaves). A swipe that runs up to a moving obstacle is
+  // kBlocked, as one that cannot move the car.
   MoveOutcome Slide(const std::vector<std::int16_t>& grid, const LotState& state, LotMove move,
                     std::uint8_t& place) const;
   // Plays `move` on `state`: what it did, with `state` changed accordingly.
   MoveOutcome Apply(LotState& state, LotMove move) const;
 
+  // Every cell the car can ever cover: its lanes along its axis, as far as the lot's edges
+  // or the obstacles on them, which no car passes.
+  std::vector<Vec2Int> LaneCells(int car) const;
   // The cells car `car` covers at `place`.
   std::vector<Vec2Int> CellsAt(int car, std::uint8_t place) const;
   // The anchor cell of the car's record when it stands at `place`: what the game reports.
@@ -116,10 +127,13 @@ class LotModel {
   }
   bool HasRoad(Vec2Int step) const;
 
+  static constexpr std::uint8_t kStill = 1;
+  static constexpr std::uint8_t kMoving = 2;
+
   int width_ = 0;
   int height_ = 0;
   unsigned roads_ = kAllRoads;
-  std::vector<std::uint8_t> blocked_;
+  std::vector<std::uint8_t> blocked_;  // 0 free, kStill or kMoving
   std::vector<LotCar> cars_;
   LotState start_;
 };

@@ -111,7 +111,9 @@ class OpenList {
 class Search {
  public:
   Search(const LotModel& model, const SolveOptions& options)
-      : model_(model), options_(options), table_(model.Start().size()) {}
+      : model_(model), options_(options), table_(model.Start().size()) {
+    if (options.leaveFirst) FindCrossings();
+  }
 
   SolveResult Run(const LotState& start) {
     const auto began = Clock::now();
@@ -165,37 +167,44 @@ class Search {
     open_.Push(f, index);
   }
 
-  // A car that can leave and stands in no other car's lane: nothing needs it to stay.
-  bool FreeLoneCar(const LotState& state, LotMove& move) {
-    const int width = model_.Width();
-    const int height = model_.Height();
-    rows_.assign(static_cast<std::size_t>(height), 0);
-    columns_.assign(static_cast<std::size_t>(width), 0);
-    const auto& cars = model_.Cars();
-    for (std::size_t c = 0; c < cars.size(); ++c) {
-      if (state[c] == LotModel::kGone) continue;
-      for (const Vec2Int cell : model_.CellsAt(static_cast<int>(c), state[c])) {
-        if (cars[c].acrossLot)
-          ++rows_[static_cast<std::size_t>(cell.y)];
-        else
-          ++columns_[static_cast<std::size_t>(cell.x)];
+  // Which cars' lanes share a cell: only those cars can ever stop, block or free one
+  // another.
+  void FindCrossings() {
+    const int cars = model_.CarCount();
+    std::vector<std::vector<int>> owners(
+        static_cast<std::size_t>(model_.Width() * model_.Height()));
+    for (int c = 0; c < cars; ++c) {
+      for (const Vec2Int cell : model_.LaneCells(c))
+        owners[static_cast<std::size_t>(cell.y * model_.Width() + cell.x)].push_back(c);
+    }
+    crossings_.assign(static_cast<std::size_t>(cars), {});
+    for (const std::vector<int>& cell : owners) {
+      for (const int a : cell) {
+        for (const int b : cell) {
+          if (a != b) crossings_[static_cast<std::size_t>(a)].push_back(b);
+        }
       }
     }
-    for (std::size_t c = 0; c < cars.size(); ++c) {
-      if (state[c] == LotModel::kGone) continue;
-      const LotCar& car = cars[c];
-      bool alone = true;
-      for (const Vec2Int cell : model_.CellsAt(static_cast<int>(c), state[c])) {
-        const int own = car.Length();
-        const int across = rows_[static_cast<std::size_t>(cell.y)] - (car.acrossLot ? own : 0);
-        const int along = columns_[static_cast<std::size_t>(cell.x)] - (car.acrossLot ? 0 : own);
-        if (across > 0 || along > 0) alone = false;
-      }
-      if (!alone) continue;
+    for (std::vector<int>& crossing : crossings_) {
+      std::sort(crossing.begin(), crossing.end());
+      crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
+    }
+  }
+
+  // A car that can leave and whose lanes no car left on the lot shares: nothing it does
+  // touches another car, so it may as well go now.
+  bool AloneAndLeaving(const LotState& state, LotMove& move) {
+    for (int c = 0; c < model_.CarCount(); ++c) {
+      if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
+      const std::vector<int>& crossing = crossings_[static_cast<std::size_t>(c)];
+      if (std::any_of(crossing.begin(), crossing.end(), [&](int other) {
+            return state[static_cast<std::size_t>(other)] != LotModel::kGone;
+          }))
+        continue;
       for (const int sense : {1, -1}) {
         std::uint8_t place = 0;
-        if (model_.Slide(grid_, state, {static_cast<int>(c), sense}, place) == MoveOutcome::kLeft) {
-          move = {static_cast<int>(c), sense};
+        if (model_.Slide(grid_, state, {c, sense}, place) == MoveOutcome::kLeft) {
+          move = {c, sense};
           return true;
         }
       }
@@ -207,11 +216,11 @@ class Search {
     model_.Occupancy(state, grid_);
     Node child;
     child.g = static_cast<std::uint16_t>(nodes_[index].g + 1);
-    LotMove lone;
-    if (FreeLoneCar(state, lone)) {
+    LotMove leaving;
+    if (options_.leaveFirst && AloneAndLeaving(state, leaving)) {
       LotState next = state;
-      next[static_cast<std::size_t>(lone.car)] = LotModel::kGone;
-      Add(next, index, lone, child);
+      next[static_cast<std::size_t>(leaving.car)] = LotModel::kGone;
+      Add(next, index, leaving, child);
       return;
     }
     for (int c = 0; c < model_.CarCount(); ++c) {
@@ -241,8 +250,7 @@ class Search {
   std::vector<Node> nodes_;
   OpenList open_;
   std::vector<std::int16_t> grid_;
-  std::vector<int> rows_;
-  std::vector<int> columns_;
+  std::vector<std::vector<int>> crossings_;  // per car, the cars whose lanes meet its own
 };
 
 }  // namespace

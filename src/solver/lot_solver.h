@@ -8,10 +8,17 @@
 // overestimates and never drops by more than one a swipe, so the first solution found is a
 // shortest one. A state whose cars can all leave that way is finished at once.
 //
-// Two shortcuts keep the search small without losing the optimum: a car that can leave
-// and stands in no other car's lane leaves first (nothing depends on it), and among equal
-// estimates the deepest state goes first. States are kept once each, as packed bytes in
-// one arena with an open-addressed hash table; the search stops at `maxStates`.
+// The contract on the size of the search: a car that can leave, and whose lanes (every
+// cell it can ever cover, up to the lot's edges or the obstacles in its way) share no cell
+// with the lanes of any car still on the lot, leaves at once: the state where it can has that
+// one successor. Such a car can neither stop, block nor free another car, whatever either
+// of them does, so its one swipe off the lot can come first in some shortest line, and no
+// optimum is lost. The rule is not widened to every car that can leave: a car on the lot
+// can be the stopper that parks a sliding car short of a lane, or short of a moving
+// barrier, and taking it off first can cost a swipe. `leaveFirst = false` gives the search
+// without the rule. States are kept once each, as packed bytes in one arena with an
+// open-addressed hash table; among equal estimates the deepest state goes
+// first; the search stops at `maxStates`.
 
 #include <cstddef>
 #include <vector>
@@ -25,6 +32,8 @@ struct SolveOptions {
   // Any win rather than the shortest: the states nearest the goal by the estimate go
   // first. Much faster, for asking whether a lot can still be won.
   bool anySolution = false;
+  // Let a car that can leave and shares no lane with another go at once (see above).
+  bool leaveFirst = true;
 };
 
 struct SolveResult {

@@ -78,8 +78,9 @@ void UnlockBonusLevels::OnClick_LoadLevel(int index) {
   LevelPoolHandler::ReturnEverythingToPool();
   GameController::StartLevelWithTransition(index);
   // The scenery stays that of the level number played (a bonus stage shares its theme
-  // with the level before it), whichever level the entry starts.
-  if (environmentController) environmentController->Cube_Pos(GameController::CurrentLevelId());
+  // with the level before it), whichever level the entry starts; the waypoint markers
+  // follow the lot of the level started, since leaving cars drive around that lot.
+  if (environmentController) environmentController->Cube_Pos(index);
 }
 
 Routine UnlockBonusLevels::DelayInText() {

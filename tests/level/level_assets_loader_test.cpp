@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 
-#include "core/grid.h"
+#include "solver/lot_solver.h"
 
 namespace unpark {
 
@@ -381,48 +380,6 @@ TEST(LevelAssetsLoaderTest, WayPointEntriesShortOfTheFieldsMarkersAreReported) {
   EXPECT_TRUE(CheckWayPointMarkers(positions, 0).empty());
 }
 
-// Every car can leave: keep taking out a car whose way to the lot's edge along its own axis
-// is clear (forward or backward). Taking a car out never blocks another, so the greedy
-// order finds a way out whenever one of this kind exists.
-bool EveryCarCanLeave(const Level& level) {
-  std::map<std::pair<int, int>, int> owner;  // cell → car index, −1 for obstacles
-  auto cells_of = [&](Vec2Int size, Vec2Int cell, int angle) {
-    return FootprintCells(size, cell, angle, level.size.y);
-  };
-  for (const ObstacleData& o : level.obstacles) {
-    for (Vec2Int c : cells_of(o.obstacle->size, o.position, o.angle)) owner[{c.x, c.y}] = -1;
-  }
-  std::set<int> parked;
-  for (int i = 0; i < level.MovableObjectsCount(); ++i) {
-    const MovableObjectData& car = level.movableObjects[static_cast<std::size_t>(i)];
-    for (Vec2Int c : cells_of(car.movableObject->size, car.position, car.angle)) {
-      owner[{c.x, c.y}] = i;
-    }
-    parked.insert(i);
-  }
-  auto clear = [&](int car, Vec2Int from, Vec2Int step) {
-    for (Vec2Int c = from; c.x >= 0 && c.y >= 0 && c.x < level.size.x && c.y < level.size.y;
-         c += step) {
-      const auto found = owner.find({c.x, c.y});
-      if (found != owner.end() && found->second != car) return false;
-    }
-    return true;
-  };
-  for (bool progress = true; progress && !parked.empty();) {
-    progress = false;
-    for (int i : std::set<int>(parked)) {
-      const MovableObjectData& car = level.movableObjects[static_cast<std::size_t>(i)];
-      const Vec2Int step = car.angle % 180 == 0 ? Vec2Int(0, 1) : Vec2Int(1, 0);
-      const auto cells = cells_of(car.movableObject->size, car.position, car.angle);
-      if (!clear(i, cells.front(), -step) && !clear(i, cells.back(), step)) continue;
-      for (Vec2Int c : cells) owner.erase({c.x, c.y});
-      parked.erase(i);
-      progress = true;
-    }
-  }
-  return parked.empty();
-}
-
 // What a careless editor or a damaged download can hand the loader: each file must come
 // back as an error naming the file and the JSON path, never as a crash, a hang, a huge
 // allocation or a level that cannot be won.
@@ -540,7 +497,11 @@ TEST(ShippedAssetsTest, LoadWithoutErrorsAndEveryLevelCanBeCleared) {
   ASSERT_TRUE(result.ok());
   const LevelDatabase& database = result.assets->levelDatabase;
   for (int i = 0; i < database.LevelsCount(); ++i) {
-    EXPECT_TRUE(EveryCarCanLeave(*database.GetLevel(i))) << "level " << i;
+    // Won by the fewest swipes, shuffles and all; the level tools check the rest.
+    std::vector<std::string> errors;
+    const std::optional<LotModel> model = LotModel::FromLevel(*database.GetLevel(i), errors);
+    ASSERT_TRUE(model.has_value()) << "level " << i;
+    EXPECT_TRUE(LotSolver::Solve(*model).solved) << "level " << i;
   }
   EXPECT_TRUE(CheckWayPointMarkers(result.assets->wayPointPos, 4).empty());
 }

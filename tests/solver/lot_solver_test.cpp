@@ -32,6 +32,26 @@ class LotFixture : public ::testing::Test {
   }
   void AddCone(Level& level, Vec2Int cell) { level.obstacles.push_back({&cone_, cell, 0}); }
 
+  // A crowded lot of 4 or 5 columns and 4 to 6 rows: up to `cars` cars, one cone in
+  // `cone_odds` records.
+  Level RandomLot(std::mt19937& random, std::size_t cars, unsigned cone_odds) {
+    Level level = Lot({4 + static_cast<int>(random() % 2), 4 + static_cast<int>(random() % 3)});
+    std::vector<std::string> errors;
+    for (int tries = 0; tries < 80 && level.movableObjects.size() < cars; ++tries) {
+      Level grown = level;
+      const int angles[] = {0, 90, 180, 270};
+      if (random() % cone_odds == 0) {
+        AddCone(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)});
+      } else {
+        AddCar(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)},
+               angles[random() % 4], random() % 4 == 0);
+      }
+      if (LotModel::FromLevel(grown, errors)) level = grown;
+      errors.clear();
+    }
+    return level;
+  }
+
   LotModel Model(const Level& level, unsigned roads = kAllRoads) {
     std::vector<std::string> errors;
     std::optional<LotModel> model = LotModel::FromLevel(level, errors, {}, roads);
@@ -85,6 +105,27 @@ TEST_F(LotModelTest, ACarDrivesUntilTheNextCellIsTakenOrItReachesAnEdge) {
       << "the kerb stops it on the edge cells";
 }
 
+// A barrier that opens and closes: the car in row 1 may stop at it or drive through, so a
+// swipe toward it is no move; away from it the car drives as ever, and a car in another
+// column is not held up by it.
+TEST_F(LotModelTest, NoSwipeRunsUpToAMovingBarrier) {
+  Level level = Lot({6, 5});
+  AddCar(level, {1, 1}, 90);  // covers (0, 1) and (1, 1)
+  level.obstacles.push_back({&cone_, {4, 1}, 0});
+  AddCar(level, {3, 3}, 0);  // column 3, rows 3 and 4
+  std::vector<std::string> errors;
+  const ObstacleMoves moving = [](const ObstacleData& data) { return data.position.x == 4; };
+  const std::optional<LotModel> model = LotModel::FromLevel(level, errors, {}, kAllRoads, moving);
+  ASSERT_TRUE(model.has_value());
+  LotState state = model->Start();
+  EXPECT_EQ(model->Apply(state, {0, 1}), MoveOutcome::kBlocked);
+  EXPECT_EQ(model->Apply(state, {0, -1}), MoveOutcome::kLeft);
+  EXPECT_EQ(model->Apply(state, {1, 1}), MoveOutcome::kLeft) << "column 3 is clear";
+  const LotModel still = Model(level);
+  state = still.Start();
+  EXPECT_EQ(still.Apply(state, {0, 1}), MoveOutcome::kMoved) << "a cone is a stopper";
+}
+
 TEST_F(LotModelTest, AnchorsFollowTheRecordsConventionForEveryHeading) {
   Level level = Lot({5, 5});
   AddCar(level, {0, 0}, 0);        // column 0, rows 0 and 1
@@ -120,9 +161,9 @@ TEST_F(LotModelTest, BrokenRecordsAreReportedNotModelled) {
 }
 
 // A plain breadth-first search over the same moves: slow but plainly right.
-int ShortestByBreadth(const LotModel& model) {
-  std::map<LotState, int> seen{{model.Start(), 0}};
-  std::deque<LotState> queue{model.Start()};
+int ShortestByBreadth(const LotModel& model, const LotState& start) {
+  std::map<LotState, int> seen{{start, 0}};
+  std::deque<LotState> queue{start};
   while (!queue.empty()) {
     const LotState state = queue.front();
     queue.pop_front();
@@ -135,6 +176,9 @@ int ShortestByBreadth(const LotModel& model) {
   }
   return -1;
 }
+int ShortestByBreadth(const LotModel& model) {
+  return ShortestByBreadth(model, model.Start());
+}
 
 using LotSolverTest = LotFixture;
 
@@ -143,21 +187,7 @@ TEST_F(LotSolverTest, FindsTheShortestWinOnRandomLotsAndProvesTheLostOnes) {
   std::mt19937 random(7);
   int lost = 0;
   for (int round = 0; round < 100; ++round) {
-    Level level = Lot({4 + static_cast<int>(random() % 2), 4 + static_cast<int>(random() % 3)});
-    std::vector<std::string> errors;
-    for (int tries = 0; tries < 80 && level.movableObjects.size() < 9; ++tries) {
-      Level grown = level;
-      const int angles[] = {0, 90, 180, 270};
-      if (random() % 3 == 0) {
-        AddCone(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)});
-      } else {
-        AddCar(grown, {static_cast<int>(random() % 6), static_cast<int>(random() % 6)},
-               angles[random() % 4], random() % 4 == 0);
-      }
-      if (LotModel::FromLevel(grown, errors)) level = grown;
-      errors.clear();
-    }
-    const LotModel model = Model(level);
+    const LotModel model = Model(RandomLot(random, 9, 3));
     const int expected = ShortestByBreadth(model);
     const SolveResult result = LotSolver::Solve(model);
     if (expected < 0) {
@@ -178,6 +208,36 @@ TEST_F(LotSolverTest, FindsTheShortestWinOnRandomLotsAndProvesTheLostOnes) {
     EXPECT_EQ(moves_leaving, LotModel::CarsLeft(model.Start())) << round;
   }
   EXPECT_GT(lost, 3) << "the sample must hold lots that cannot be won";
+}
+
+// The search lets a car that can leave and shares no lane with another go at once. Along
+// random lines through random lots, from every state on them, the search with that rule
+// and without it must both find the breadth-first optimum.
+TEST_F(LotSolverTest, LettingALoneCarLeaveAtOnceKeepsTheOptimum) {
+  std::mt19937 random(11);
+  SolveOptions unreduced;
+  unreduced.leaveFirst = false;
+  int checked = 0;
+  for (int round = 0; round < 150; ++round) {
+    const LotModel model = Model(RandomLot(random, 8, 4));
+    LotState state = model.Start();
+    for (int step = 0; step < 3; ++step) {
+      const int shortest = ShortestByBreadth(model, state);
+      const SolveResult reduced = LotSolver::Solve(model, state);
+      const SolveResult plain = LotSolver::Solve(model, state, unreduced);
+      if (shortest < 0) {
+        EXPECT_TRUE(reduced.unwinnable && plain.unwinnable) << round;
+      } else {
+        ++checked;
+        EXPECT_EQ(static_cast<int>(reduced.moves.size()), shortest) << round;
+        EXPECT_EQ(static_cast<int>(plain.moves.size()), shortest) << round;
+      }
+      const std::vector<LotMove> moves = LotSolver::Moves(model, state);
+      if (moves.empty()) break;
+      model.Apply(state, moves[random() % moves.size()]);
+    }
+  }
+  EXPECT_GT(checked, 300) << "the sample must hold many won states";
 }
 
 // Car 1 (row 3) waits for car 0 (column 3) to make room; car 0 can only shuffle up, since

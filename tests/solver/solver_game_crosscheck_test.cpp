@@ -19,13 +19,16 @@
 #include "levels/level_set.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/scene/scene.h"
 #include "solver/lot_solver.h"
+#include "ui/unlock_bonus_levels.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {
 namespace {
 
 constexpr int kFramesPerSecond = 60;
+constexpr int kPlainLevelNumber = 12;
 
 class SolverGameCrossCheck {
  public:
@@ -33,11 +36,15 @@ class SolverGameCrossCheck {
 
   // Empty when the game followed the model all the way to the win; else what went wrong.
   std::string Play() {
-    store_.SetString("settings_current_level_id", std::to_string(index_));
-    store_.SetString("settings_actual_level_id", std::to_string(index_));
+    // The bonus menu's own levels lie past the sequence; they are started from the menu
+    // at a plain level number, without a move budget.
+    const bool from_menu = index_ > GameController::kLastLevelNumber;
+    const int number = from_menu ? kPlainLevelNumber : index_;
+    store_.SetString("settings_current_level_id", std::to_string(number));
+    store_.SetString("settings_actual_level_id", std::to_string(number));
     // A player reaches a bonus stage with every earlier stage won, and its move budget
     // follows that count.
-    store_.SetString("settings_current_bonus_level_id", std::to_string(BonusStagesBefore(index_)));
+    store_.SetString("settings_current_bonus_level_id", std::to_string(BonusStagesBefore(number)));
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
     if (!build_.ok()) return "the game does not build";
     // The game's own records: the cars keep copies of them.
@@ -54,7 +61,16 @@ class SolverGameCrossCheck {
     runner.RunSeconds(2.0f);
     if (!game().PressButton("play")) return "play cannot be pressed";
     if (!runner.WaitForPlayableLevel(5.0f)) return "the level never opens";
-    if (GameController::ActualLevelId() != index_) return "another level is played";
+    if (from_menu) {
+      // As a player who opens the menu in the middle of a level.
+      UnlockBonusLevels* menu = game().scene().FindObjectOfType<UnlockBonusLevels>();
+      if (!menu) return "the scene has no bonus menu";
+      menu->OnClick_LoadLevel(index_);
+      runner.RunSeconds(2.0f);
+      if (!runner.WaitForPlayableLevel(5.0f)) return "the menu's level never opens";
+    }
+    if (!from_menu && GameController::ActualLevelId() != index_) return "another level is played";
+    if (game().LiveCarCount() != model->CarCount()) return "another level is played";
 
     LotState state = model->Start();
     for (std::size_t i = 0; i < solution.moves.size(); ++i) {

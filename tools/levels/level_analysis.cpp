@@ -71,8 +71,7 @@ LevelAnalysis AnalyseLevel(const Level& level, const ObstacleTemplates& template
   for (const ObstacleData& data : level.obstacles) {
     if (data.obstacle && templates.IsMoving(*data.obstacle)) ++analysis.movingObstacles;
   }
-  const std::optional<LotModel> model =
-      LotModel::FromLevel(level, analysis.errors, templates.Reach());
+  const std::optional<LotModel> model = templates.Model(level, analysis.errors);
   if (!model) return analysis;
   analysis.solve = LotSolver::Solve(*model, options);
   analysis.leaveAtOnce = LeaveAtOnce(*model);

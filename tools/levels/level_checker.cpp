@@ -49,10 +49,15 @@ void CheckBudgets(const LevelSet& set, LevelCheck& check) {
                : -1;
   };
   for (std::size_t stage = 0; stage < budgets.size(); ++stage) {
+    // The last budget serves every later stage too: both repeating stages, with every
+    // menu entry unlocked in time.
+    const bool last = stage + 1 == budgets.size();
     std::vector<int> playable{BonusStageLevel(static_cast<int>(stage))};
+    if (last) playable.insert(playable.end(), {BonusStageLevel(1), BonusStageLevel(2)});
     if (set.bonusMenu) {
       // By the k-th stage, k + 1 menu entries are unlocked.
-      const std::size_t unlocked = std::min(stage + 1, set.bonusMenu->size());
+      const std::size_t unlocked =
+          last ? set.bonusMenu->size() : std::min(stage + 1, set.bonusMenu->size());
       playable.insert(playable.end(), set.bonusMenu->begin(),
                       set.bonusMenu->begin() + static_cast<std::ptrdiff_t>(unlocked));
     }
@@ -109,12 +114,12 @@ void CheckTutorial(const LevelSet& set, std::size_t t, LevelCheck& check) {
 }
 
 void CheckMenu(const LevelSet& set, LevelCheck& check) {
-  const std::string file(kBonusMenuFile);
+  const std::string file(kSceneFile);
   const int levels = set.Database()->LevelsCount();
   const int waypoints = static_cast<int>(set.load.assets->wayPointPos.Levels.size());
   for (std::size_t i = 0; i < set.bonusMenu->size(); ++i) {
     const int level = (*set.bonusMenu)[i];
-    const std::string path = "/levels/" + std::to_string(i);
+    const std::string& path = set.bonusMenuPaths[i];
     if (level < 0 || level >= levels) {
       check.problems.push_back({file, path,
                                 "level " + std::to_string(level) + " is outside the database (" +

@@ -67,25 +67,37 @@ void ReadTutorials(LevelSet& set) {
   set.tutorials = tutorials;
 }
 
-void ReadBonusMenu(LevelSet& set) {
-  const auto root = ReadJson(set.dir / kBonusMenuFile);
-  if (!root) return;
-  std::vector<int> levels;
-  if (!root->is_object() || !(*root)["levels"].is_array()) {
-    set.problems.push_back(
-        {std::string(kBonusMenuFile), "", "expected an object with a \"levels\" list"});
+// The menu entries are the scene's "BonusLevelEntry" components, in the scene's order,
+// which is the menu's order.
+void FindMenuEntries(const Json& node, const std::string& path, LevelSet& set,
+                     std::vector<int>& levels) {
+  if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i)
+      FindMenuEntries(node[i], path + "/" + std::to_string(i), set, levels);
     return;
   }
-  for (std::size_t i = 0; i < (*root)["levels"].size(); ++i) {
-    const Json& value = (*root)["levels"][i];
-    if (!value.is_number_integer()) {
-      set.problems.push_back({std::string(kBonusMenuFile), "/levels/" + std::to_string(i),
-                              "a menu entry is a level index"});
-      continue;
+  if (!node.is_object()) return;
+  if (node.value("type", "") == "BonusLevelEntry") {
+    const Json index = node.value("levelIndex", Json());
+    if (!index.is_number_integer()) {
+      set.problems.push_back(
+          {std::string(kSceneFile), path + "/levelIndex", "a menu entry needs a level index"});
+      return;
     }
-    levels.push_back(value.get<int>());
+    levels.push_back(index.get<int>());
+    set.bonusMenuPaths.push_back(path + "/levelIndex");
+    return;
   }
-  set.bonusMenu = levels;
+  for (const auto& [key, value] : node.items())
+    FindMenuEntries(value, path + "/" + key, set, levels);
+}
+
+void ReadBonusMenu(LevelSet& set) {
+  const auto root = ReadJson(set.dir / kSceneFile);
+  if (!root || !root->is_object()) return;
+  std::vector<int> levels;
+  FindMenuEntries(*root, "", set, levels);
+  if (!levels.empty()) set.bonusMenu = levels;
 }
 
 // The markers are the children of the field's "Waypoints" object.
@@ -175,7 +187,8 @@ std::optional<Level> FindLevel(const LevelSet& set, const std::string& which,
     return std::nullopt;
   }
   Json document = *shipped;
-  document["levels"] = Json::array({*level_json});
+  // Twice: a database of one level is refused, since the sequence needs two to pick from.
+  document["levels"] = Json::array({*level_json, *level_json});
   std::vector<AssetProblem> problems;
   std::vector<AssetProblem> warnings;
   std::optional<LevelDatabase> parsed =

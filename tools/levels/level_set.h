@@ -4,12 +4,11 @@
 // obstacle templates' movement, the tutorial and bonus-menu lists when they exist, and the
 // number of waypoint markers of the field.
 //
-// Two optional files are read here:
+// The bonus menu is read from the scene: its "BonusLevelEntry" components, in order. Two
+// optional files are read here too:
 //   data/tutorial_database.json  { "format": 1, "tutorials": [ { "level": 0, "steps": [
 //                                    { "carId": 0, "direction": "Right" } ] } ] }
 //                                 direction: "Left", "Top", "Right", "Down" or 0 to 3
-//   data/bonus_menu.json         { "format": 1, "levels": [33, 34, ...] }  database indexes,
-//                                 in menu order
 
 #include <filesystem>
 #include <optional>
@@ -33,7 +32,6 @@ struct TutorialRecord {
 };
 
 inline constexpr std::string_view kTutorialFile = "data/tutorial_database.json";
-inline constexpr std::string_view kBonusMenuFile = "data/bonus_menu.json";
 inline constexpr std::string_view kSceneFile = "scene/scene.json";
 
 struct LevelSet {
@@ -42,7 +40,8 @@ struct LevelSet {
   ObstacleTemplates templates;
   std::vector<AssetProblem> problems;  // in the tools' own reading (templates, extra files)
   std::optional<std::vector<TutorialRecord>> tutorials;
-  std::optional<std::vector<int>> bonusMenu;
+  std::optional<std::vector<int>> bonusMenu;  // database indexes, in menu order
+  std::vector<std::string> bonusMenuPaths;    // each entry's place in the scene file
   int waypointMarkers = 0;
 
   static LevelSet Load(const std::filesystem::path& assets_dir);
@@ -51,7 +50,7 @@ struct LevelSet {
     return load.assets ? &load.assets->levelDatabase : nullptr;
   }
   std::optional<LotModel> Model(const Level& level, std::vector<std::string>& errors) const {
-    return LotModel::FromLevel(level, errors, templates.Reach());
+    return templates.Model(level, errors);
   }
 };
 

@@ -179,25 +179,34 @@ bool ParseSize(const std::string& text, Vec2Int& size) {
   return true;
 }
 
-int Generate(const std::string& dir, GenerateOptions options, const std::string& size_text) {
+int Generate(const std::string& dir, GenerateOptions options, const std::string& size_text,
+             std::size_t max_states) {
   if (!ParseSize(size_text, options.size)) {
     std::cerr << "--size takes WxH, for example 6x8\n";
     return kBadArguments;
   }
   const Loaded loaded = LoadSet(dir);
   if (!loaded.ok) return kBadArguments;
+  // The search's own default is kept unless --max-states was given.
+  if (max_states != SolveOptions{}.maxStates) options.maxStates = max_states;
   const GeneratedLevel generated =
       GenerateLevel(*loaded.set.Database(), loaded.set.templates, options);
+  const LevelAnalysis& best = generated.analysis;
+  const auto describe = [&] {
+    std::cerr << best.cars << " cars, " << best.solve.moves.size() << " moves, " << best.shuffles
+              << " shuffles, score " << best.score << ", " << best.solve.statesExplored
+              << " states explored\n";
+  };
   if (!generated.level) {
-    std::cerr << "no level with " << options.minMoves << " moves found (best "
-              << generated.bestMoves << "); try another seed, more room or fewer moves\n";
+    std::cerr << "the targets were not reached; the best level seen has ";
+    describe();
+    std::cerr << "try another seed, more steps, more room or lower targets\n";
     return kProblems;
   }
   Level level = *generated.level;
   level.LevelIndex = loaded.set.Database()->LevelsCount();
   std::cout << LevelJson(level, *loaded.set.Database()) << "\n";
-  std::cerr << generated.solve.moves.size() << " moves, " << generated.solve.statesExplored
-            << " states explored\n";
+  describe();
   return kOk;
 }
 
@@ -241,8 +250,15 @@ int main(int argc, char** argv) {
   generate->add_option("--cars", options.cars, "cars")->required()->check(CLI::Range(1, 200));
   generate->add_option("--obstacles", options.obstacles, "obstacles")->check(CLI::Range(0, 200));
   generate->add_flag("--moving", options.movingObstacles, "obstacles may be moving barriers");
-  generate->add_option("--min-moves", options.minMoves, "the fewest moves it must need")
-      ->required();
+  generate->add_option("--min-moves", options.minMoves, "the fewest moves it must need");
+  generate->add_option("--min-shuffles", options.minShuffles,
+                       "the fewest swipes that leave no car it must need");
+  generate->add_option("--max-shuffles", options.maxShuffles, "the most such swipes it may need");
+  generate->add_option("--min-score", options.minScore, "the lowest difficulty score");
+  generate->add_option("--steps", options.steps, "changes tried while climbing the score")
+      ->check(CLI::Range(0, 10'000'000));
+  generate->add_option("--clear-near-left", options.clearNearLeft,
+                       "bottom rows of the first column kept free of cars");
   generate->add_option("--seed", options.seed, "the random seed")->required();
 
   try {
@@ -254,5 +270,5 @@ int main(int argc, char** argv) {
   if (*solve) return Solve(assets, level, json, script, max_states);
   if (*render) return Render(assets, level, output, with_solution);
   if (*stats) return Stats(assets, !quick);
-  return Generate(assets, options, size_text);
+  return Generate(assets, options, size_text, max_states);
 }

@@ -58,6 +58,15 @@ bool ObstacleTemplates::IsMoving(const Obstacle& kind) const {
   return found != motions_.end() && found->second.moving;
 }
 
+ObstacleMoves ObstacleTemplates::Moves() const {
+  return [this](const ObstacleData& data) { return data.obstacle && IsMoving(*data.obstacle); };
+}
+
+std::optional<LotModel> ObstacleTemplates::Model(const Level& level,
+                                                 std::vector<std::string>& errors) const {
+  return LotModel::FromLevel(level, errors, Reach(), kAllRoads, Moves());
+}
+
 ObstacleReach ObstacleTemplates::Reach() const {
   return [motions = motions_](const ObstacleData& data, int level_height) {
     std::vector<Vec2Int> footprint =

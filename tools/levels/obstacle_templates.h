@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace unpark {
 
 struct Obstacle;
+struct Level;
 
 class ObstacleTemplates {
  public:
@@ -27,6 +29,9 @@ class ObstacleTemplates {
   bool IsMoving(const Obstacle& kind) const;
   // The cells every obstacle can close: its footprint, swept by its moving part's steps.
   ObstacleReach Reach() const;
+  ObstacleMoves Moves() const;
+  // The solver's model of `level` with these obstacles, or none with the reasons.
+  std::optional<LotModel> Model(const Level& level, std::vector<std::string>& errors) const;
 
  private:
   struct Motion {
