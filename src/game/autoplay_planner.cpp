@@ -95,12 +95,27 @@ std::string AutoplayPlanner::Fingerprint(const std::vector<PlannerCar>& cars) {
 }
 
 AutoplayPlanner::Lot AutoplayPlanner::Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-                                            const std::vector<Vec2Int>& blocked_cells) {
+                                            const std::vector<Vec2Int>& blocked_cells,
+                                            const std::vector<Vec2Int>& moving_cells) {
   Level level;
   level.size = level_size;
   const Obstacle* cell_kind = kinds_.FindObstacle("cell");
   if (!cell_kind) cell_kind = &kinds_.AddObstacle({"cell", {1, 1}, ""});
-  for (const Vec2Int cell : blocked_cells) level.obstacles.push_back({cell_kind, cell, 0});
+  const Obstacle* moving_kind = kinds_.FindObstacle("moving cell");
+  if (!moving_kind) moving_kind = &kinds_.AddObstacle({"moving cell", {1, 1}, ""});
+  // One record a cell: a cell a barrier can close is a moving one even where it stands.
+  CellSet moving;
+  for (const Vec2Int cell : moving_cells) {
+    const bool inside =
+        cell.x >= 0 && cell.y >= 0 && cell.x < level_size.x && cell.y < level_size.y;
+    if (inside && moving.insert({cell.x, cell.y}).second)
+      level.obstacles.push_back({moving_kind, cell, 0});
+  }
+  CellSet still;
+  for (const Vec2Int cell : blocked_cells) {
+    if (moving.count({cell.x, cell.y}) == 0 && still.insert({cell.x, cell.y}).second)
+      level.obstacles.push_back({cell_kind, cell, 0});
+  }
   Lot lot;
   for (const PlannerCar& car : cars) {
     if (car.finishing) continue;
@@ -111,18 +126,21 @@ AutoplayPlanner::Lot AutoplayPlanner::Model(Vec2Int level_size, const std::vecto
     lot.liveIndex.push_back(car.index);
   }
   std::vector<std::string> errors;
-  lot.model = LotModel::FromLevel(level, errors);
+  lot.model = LotModel::FromLevel(
+      level, errors, {}, kAllRoads,
+      [moving_kind](const ObstacleData& data) { return data.obstacle == moving_kind; });
   return lot;
 }
 
-std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(
-    Vec2Int level_size, const std::vector<PlannerCar>& cars,
-    const std::vector<Vec2Int>& blocked_cells) {
+std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
+                                                         const std::vector<PlannerCar>& cars,
+                                                         const std::vector<Vec2Int>& blocked_cells,
+                                                         const std::vector<Vec2Int>& moving_cells) {
   const std::string now = Fingerprint(cars);
   if (now != planFor_ || plan_.empty()) {
     plan_.clear();
     planFor_ = now;
-    Lot lot = Model(level_size, cars, blocked_cells);
+    Lot lot = Model(level_size, cars, blocked_cells, moving_cells);
     if (!lot.model) return std::nullopt;
     SolveOptions options;
     options.maxStates = kPlanStates;
@@ -133,6 +151,12 @@ std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(
     planLive_ = lot.liveIndex;
   }
   if (plan_.empty()) return std::nullopt;  // nothing left on the lot
+  // Live indexes shift as leaving cars finish, while the lot, and so the plan, stays the
+  // same: the plan's cars are the cars still on the lot, in their order now.
+  planLive_.clear();
+  for (const PlannerCar& car : cars) {
+    if (!car.finishing) planLive_.push_back(car.index);
+  }
   const LotMove move = plan_.front();
   // A leaving car may still stand in the way of this swipe.
   CellSet leaving;
@@ -160,25 +184,32 @@ std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(
 
 std::vector<AutoplayMove> AutoplayPlanner::Moves(Vec2Int level_size,
                                                  const std::vector<PlannerCar>& cars,
-                                                 const std::vector<Vec2Int>& blocked_cells) {
+                                                 const std::vector<Vec2Int>& blocked_cells,
+                                                 const std::vector<Vec2Int>& moving_cells) {
   const bool leaving =
       std::any_of(cars.begin(), cars.end(), [](const PlannerCar& car) { return car.finishing; });
   expected_.reset();
-  const std::optional<AutoplayMove> planned = PlannedMove(level_size, cars, blocked_cells);
+  const std::optional<AutoplayMove> planned =
+      PlannedMove(level_size, cars, blocked_cells, moving_cells);
   std::vector<AutoplayMove> moves;
   if (planned) {
     moves.push_back(*planned);
   } else if (!plan_.empty() && leaving) {
     return moves;  // the line goes on once the leaving car is out of the way
   }
-  for (const AutoplayMove& free : FreeMoves(level_size, cars, blocked_cells)) {
+  std::vector<Vec2Int> closed = blocked_cells;
+  closed.insert(closed.end(), moving_cells.begin(), moving_cells.end());
+  for (const AutoplayMove& free : FreeMoves(level_size, cars, closed)) {
     if (!planned || !(free == *planned)) moves.push_back(free);
   }
   return moves;
 }
 
 bool AutoplayPlanner::Settled(const std::vector<PlannerCar>& cars) const {
-  return expected_ && Fingerprint(cars) == *expected_;
+  // A car passes over its stopping cell on the way in, and bounces on it once there.
+  const bool still = std::none_of(
+      cars.begin(), cars.end(), [](const PlannerCar& car) { return car.moving && !car.finishing; });
+  return still && expected_ && Fingerprint(cars) == *expected_;
 }
 
 Vec2Int AutoplayPlanner::ForwardAxis(int angle) {

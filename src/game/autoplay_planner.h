@@ -29,11 +29,14 @@ struct AutoplayMove {
 class AutoplayPlanner {
  public:
   // The next swipe of a shortest win first, then the free moves as fallbacks. Empty while
-  // the next swipe must wait for a leaving car.
+  // the next swipe must wait for a leaving car. `moving_cells` are the cells moving barriers
+  // can close: the line never runs a car up to one, so it plays the same whatever the
+  // barriers do, and no free move crosses one.
   std::vector<AutoplayMove> Moves(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-                                  const std::vector<Vec2Int>& blocked_cells);
+                                  const std::vector<Vec2Int>& blocked_cells,
+                                  const std::vector<Vec2Int>& moving_cells = {});
   // Whether the lot stands as the last swipe given by `Moves` should leave it: every car
-  // still on the lot on its cell, the car that drives off leaving.
+  // still on the lot on its cell and at rest, the car that drives off leaving.
   bool Settled(const std::vector<PlannerCar>& cars) const;
 
   // Every move that lets a car drive straight off the lot, cars in index order, each car's
@@ -55,11 +58,12 @@ class AutoplayPlanner {
     std::vector<int> liveIndex;  // by model car
   };
   Lot Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-            const std::vector<Vec2Int>& blocked_cells);
+            const std::vector<Vec2Int>& blocked_cells, const std::vector<Vec2Int>& moving_cells);
   // Cells of each car still in the lot, by live index, as text: a lot's fingerprint.
   static std::string Fingerprint(const std::vector<PlannerCar>& cars);
   std::optional<AutoplayMove> PlannedMove(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-                                          const std::vector<Vec2Int>& blocked_cells);
+                                          const std::vector<Vec2Int>& blocked_cells,
+                                          const std::vector<Vec2Int>& moving_cells);
 
   LevelDatabase kinds_;  // the footprints the lot's records point at
   std::string planFor_;  // the lot fingerprint the plan starts from

@@ -53,6 +53,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
@@ -387,7 +388,7 @@ std::vector<PlannerCar> GameScene::PlannerCars() const {
   for (std::size_t i = 0; i < live.size(); ++i) {
     const MovableController& car = *live[i];
     cars.push_back({static_cast<int>(i), KindSize(car), CellOf(car, height), car.Data().Angle(),
-                    car.IsFinishing(), car.IsInteractable(), car.Position()});
+                    car.IsFinishing(), car.IsInteractable(), car.Position(), car.isMoving()});
   }
   return cars;
 }
@@ -401,6 +402,23 @@ std::vector<Vec2Int> GameScene::BlockedCells() const {
     const ObstacleData& data = obstacle->Data();
     for (Vec2Int cell :
          FootprintCells(data.Obstacle()->Size(), data.Position(), data.Angle(), height)) {
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+std::vector<Vec2Int> GameScene::MovingCells() const {
+  std::vector<Vec2Int> cells;
+  const int height = LevelSize().y;
+  for (int i = 0; i < LevelObjectsSpawner::ObstaclesCount(); ++i) {
+    const ObstacleController* obstacle = LevelObjectsSpawner::GetObstacle(i);
+    if (!obstacle || !obstacle->isMoving || !obstacle->Data().Obstacle()) continue;
+    const ObstacleData& data = obstacle->Data();
+    std::vector<Vec3> offsets;
+    for (const MovementData& step : obstacle->movementData) offsets.push_back(step.Position());
+    for (Vec2Int cell : ObstacleReachCells(data.Obstacle()->Size(), data.Position(), data.Angle(),
+                                           height, offsets)) {
       cells.push_back(cell);
     }
   }

@@ -88,6 +88,7 @@ class GameScene final : public ScriptHost {
   void AppForeground() override;
   std::vector<PlannerCar> PlannerCars() const override;
   std::vector<Vec2Int> BlockedCells() const override;
+  std::vector<Vec2Int> MovingCells() const override;
   Vec2Int LevelSize() const override;
   // Also true on the start screen and in the menus between levels.
   bool LevelWonOrIdle() const override;

@@ -35,6 +35,9 @@ class ScriptHost {
   // cell, angle and flags, so a planner can pick a car that can drive out.
   virtual std::vector<struct PlannerCar> PlannerCars() const = 0;
   virtual std::vector<Vec2Int> BlockedCells() const = 0;  // cells covered by obstacles
+  // Cells a moving barrier can close at some time; a swipe that runs up to one plays out
+  // differently as the barrier opens and closes.
+  virtual std::vector<Vec2Int> MovingCells() const = 0;
   virtual Vec2Int LevelSize() const = 0;
   virtual bool LevelWonOrIdle() const = 0;  // WinStage true, or no level in play
   virtual bool InputEnabled() const = 0;
@@ -48,6 +51,7 @@ struct PlannerCar {
   bool finishing;
   bool interactable;
   Vec3 position;
+  bool moving = false;  // driving, or still bouncing back from a hit
 };
 
 }  // namespace unpark

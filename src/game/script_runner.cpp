@@ -128,7 +128,7 @@ std::string ScriptRunner::SecondsText(float seconds) {
 
 void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries, AutoplayPlanner& planner) {
   const auto moves = host_.InputEnabled() ? planner.Moves(host_.LevelSize(), host_.PlannerCars(),
-                                                          host_.BlockedCells())
+                                                          host_.BlockedCells(), host_.MovingCells())
                                           : std::vector<AutoplayMove>{};
   // A swipe that does not take (a tutorial asks for another, an obstacle moved into the way)
   // counts as failed, and the next try takes the next free move.

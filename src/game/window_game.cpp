@@ -324,6 +324,9 @@ std::vector<PlannerCar> WindowGame::PlannerCars() const {
 std::vector<Vec2Int> WindowGame::BlockedCells() const {
   return game_.BlockedCells();
 }
+std::vector<Vec2Int> WindowGame::MovingCells() const {
+  return game_.MovingCells();
+}
 Vec2Int WindowGame::LevelSize() const {
   return game_.LevelSize();
 }

@@ -96,6 +96,7 @@ class WindowGame final : public ScriptHost {
   void AppForeground() override;
   std::vector<PlannerCar> PlannerCars() const override;
   std::vector<Vec2Int> BlockedCells() const override;
+  std::vector<Vec2Int> MovingCells() const override;
   Vec2Int LevelSize() const override;
   bool LevelWonOrIdle() const override;
   bool InputEnabled() const override;

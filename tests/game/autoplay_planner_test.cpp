@@ -84,6 +84,30 @@ TEST_F(PlannedLineTest, WaitsWhileALeavingCarStandsInTheWay) {
             (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
 }
 
+// Two faults autoplay met on the larger lots: a leaving car that finishes shifts the live
+// indexes under an unchanged plan, and a car passes over its stopping cell (and bounces on
+// it) before it comes to rest.
+TEST_F(PlannedLineTest, FollowsTheIndexesOfTheCarsStillOnTheLotAndWaitsForThemToRest) {
+  PlannerCar leaving = Car(0, {0, 0}, 90);
+  leaving.finishing = true;
+  leaving.position = {-3.0f, 0.0f, 9.0f};  // out on the road, in no one's way
+  std::vector<PlannerCar> with_leaving{leaving};
+  for (PlannerCar car : cars) {
+    ++car.index;
+    with_leaving.push_back(car);
+  }
+  EXPECT_EQ(planner.Moves(kTallLot, with_leaving, cones).front(),
+            (AutoplayMove{1, {0, 1}, ScreenDirection::kUp}));
+  // The leaving car has gone: the same plan, with the indexes the lot has now.
+  EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(),
+            (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
+  cars[0].cell = {3, 1};
+  cars[0].moving = true;
+  EXPECT_FALSE(planner.Settled(cars));
+  cars[0].moving = false;
+  EXPECT_TRUE(planner.Settled(cars));
+}
+
 // A car of two cells in the middle of the lot, and the cells just ahead and behind it.
 struct AngleCase {
   int angle;

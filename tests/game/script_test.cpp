@@ -176,6 +176,7 @@ class FakeHost : public ScriptHost {
     return out;
   }
   std::vector<Vec2Int> BlockedCells() const override { return blocked; }
+  std::vector<Vec2Int> MovingCells() const override { return {}; }
   Vec2Int LevelSize() const override { return {6, 6}; }
   bool LevelWonOrIdle() const override { return cars.empty(); }
   bool InputEnabled() const override { return frame >= inputOpensAt; }

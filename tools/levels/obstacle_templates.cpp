@@ -2,14 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 
-#include "core/euler.h"
-#include "core/grid.h"
 #include "level/obstacle.h"
 #include "level/obstacle_data.h"
+#include "solver/obstacle_reach.h"
 
 namespace unpark {
 namespace {
@@ -69,27 +66,10 @@ std::optional<LotModel> ObstacleTemplates::Model(const Level& level,
 
 ObstacleReach ObstacleTemplates::Reach() const {
   return [motions = motions_](const ObstacleData& data, int level_height) {
-    std::vector<Vec2Int> footprint =
-        FootprintCells(data.obstacle->size, data.position, data.angle, level_height);
     const auto found = motions.find(data.obstacle->prefabName);
-    if (found == motions.end() || !found->second.moving) return footprint;
-    // Every whole-cell shift between rest and each step's offset, turned with the obstacle.
-    const Quaternion turn = QuaternionFromEuler({0.0f, static_cast<float>(data.angle), 0.0f});
-    std::vector<Vec2Int> cells = footprint;
-    for (const Vec3 offset : found->second.offsets) {
-      const Vec3 world = Rotate(turn, offset);
-      const int dx = static_cast<int>(std::lround(world.x));
-      const int drow = -static_cast<int>(std::lround(world.z));
-      for (int sx = std::min(0, dx); sx <= std::max(0, dx); ++sx) {
-        for (int sy = std::min(0, drow); sy <= std::max(0, drow); ++sy) {
-          for (const Vec2Int cell : footprint) cells.push_back(cell + Vec2Int{sx, sy});
-        }
-      }
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](Vec2Int a, Vec2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    return cells;
+    const bool moving = found != motions.end() && found->second.moving;
+    return ObstacleReachCells(data.obstacle->size, data.position, data.angle, level_height,
+                              moving ? found->second.offsets : std::vector<Vec3>{});
   };
 }
 
