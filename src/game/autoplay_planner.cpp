@@ -94,9 +94,10 @@ std::string AutoplayPlanner::Fingerprint(const std::vector<PlannerCar>& cars) {
   return text;
 }
 
-AutoplayPlanner::Lot AutoplayPlanner::Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-                                            const std::vector<Vec2Int>& blocked_cells,
-                                            const std::vector<Vec2Int>& moving_cells) {
+std::optional<LotModel> AutoplayPlanner::Model(Vec2Int level_size,
+                                               const std::vector<PlannerCar>& cars,
+                                               const std::vector<Vec2Int>& blocked_cells,
+                                               const std::vector<Vec2Int>& moving_cells) {
   Level level;
   level.size = level_size;
   const Obstacle* cell_kind = kinds_.FindObstacle("cell");
@@ -116,20 +117,17 @@ AutoplayPlanner::Lot AutoplayPlanner::Model(Vec2Int level_size, const std::vecto
     if (moving.count({cell.x, cell.y}) == 0 && still.insert({cell.x, cell.y}).second)
       level.obstacles.push_back({cell_kind, cell, 0});
   }
-  Lot lot;
   for (const PlannerCar& car : cars) {
     if (car.finishing) continue;
     const std::string name = std::to_string(car.size.x) + "x" + std::to_string(car.size.y);
     const MovableObject* kind = kinds_.FindMovableObject(name);
     if (!kind) kind = &kinds_.AddMovableObject({name, car.size, ""});
     level.movableObjects.push_back({kind, car.cell, car.angle});
-    lot.liveIndex.push_back(car.index);
   }
   std::vector<std::string> errors;
-  lot.model = LotModel::FromLevel(
-      level, errors, {}, kAllRoads,
-      [moving_kind](const ObstacleData& data) { return data.obstacle == moving_kind; });
-  return lot;
+  return LotModel::FromLevel(level, errors, {}, kAllRoads, [moving_kind](const ObstacleData& data) {
+    return data.obstacle == moving_kind;
+  });
 }
 
 std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
@@ -140,23 +138,16 @@ std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
   if (now != planFor_ || plan_.empty()) {
     plan_.clear();
     planFor_ = now;
-    Lot lot = Model(level_size, cars, blocked_cells, moving_cells);
-    if (!lot.model) return std::nullopt;
+    const std::optional<LotModel> lot = Model(level_size, cars, blocked_cells, moving_cells);
+    if (!lot) return std::nullopt;
     SolveOptions options;
     options.maxStates = kPlanStates;
-    const SolveResult result = LotSolver::Solve(*lot.model, options);
+    const SolveResult result = LotSolver::Solve(*lot, options);
     if (!result.solved) return std::nullopt;
     plan_ = result.moves;
-    planModel_ = *lot.model;
-    planLive_ = lot.liveIndex;
+    planModel_ = *lot;
   }
   if (plan_.empty()) return std::nullopt;  // nothing left on the lot
-  // Live indexes shift as leaving cars finish, while the lot, and so the plan, stays the
-  // same: the plan's cars are the cars still on the lot, in their order now.
-  planLive_.clear();
-  for (const PlannerCar& car : cars) {
-    if (!car.finishing) planLive_.push_back(car.index);
-  }
   const LotMove move = plan_.front();
   // A leaving car may still stand in the way of this swipe.
   CellSet leaving;
@@ -179,7 +170,16 @@ std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
   }
   expected_ = Fingerprint(expected);
   const Vec2Int world = planModel_.WorldDirection(move);
-  return AutoplayMove{planLive_[static_cast<std::size_t>(move.car)], world, SwipeFor(world)};
+  // Live indexes shift as leaving cars finish while the lot, and so the plan, stays the
+  // same: the plan's car is the one at its place among the cars still on the lot now.
+  int live = -1;
+  for (int on_lot = -1; const PlannerCar& car : cars) {
+    if (!car.finishing && ++on_lot == move.car) {
+      live = car.index;
+      break;
+    }
+  }
+  return AutoplayMove{live, world, SwipeFor(world)};
 }
 
 std::vector<AutoplayMove> AutoplayPlanner::Moves(Vec2Int level_size,

@@ -53,12 +53,10 @@ class AutoplayPlanner {
   static ScreenDirection SwipeFor(Vec2Int world_direction);
 
  private:
-  struct Lot {
-    std::optional<LotModel> model;
-    std::vector<int> liveIndex;  // by model car
-  };
-  Lot Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
-            const std::vector<Vec2Int>& blocked_cells, const std::vector<Vec2Int>& moving_cells);
+  // The lot's cars are those not leaving, in their live order.
+  std::optional<LotModel> Model(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                                const std::vector<Vec2Int>& blocked_cells,
+                                const std::vector<Vec2Int>& moving_cells);
   // Cells of each car still in the lot, by live index, as text: a lot's fingerprint.
   static std::string Fingerprint(const std::vector<PlannerCar>& cars);
   std::optional<AutoplayMove> PlannedMove(Vec2Int level_size, const std::vector<PlannerCar>& cars,
@@ -69,7 +67,6 @@ class AutoplayPlanner {
   std::string planFor_;  // the lot fingerprint the plan starts from
   std::vector<LotMove> plan_;
   LotModel planModel_;
-  std::vector<int> planLive_;
   std::optional<std::string> expected_;  // the fingerprint after the planned move handed out
 };
 

@@ -417,10 +417,9 @@ std::vector<Vec2Int> GameScene::MovingCells() const {
     const ObstacleData& data = obstacle->Data();
     std::vector<Vec3> offsets;
     for (const MovementData& step : obstacle->movementData) offsets.push_back(step.Position());
-    for (Vec2Int cell : ObstacleReachCells(data.Obstacle()->Size(), data.Position(), data.Angle(),
-                                           height, offsets)) {
-      cells.push_back(cell);
-    }
+    const std::vector<Vec2Int> reach =
+        ObstacleReachCells(data.Obstacle()->Size(), data.Position(), data.Angle(), height, offsets);
+    cells.insert(cells.end(), reach.begin(), reach.end());
   }
   return cells;
 }
