@@ -498,26 +498,35 @@ void GlRenderer::DrawShadows(const std::vector<const MeshRenderer*>& casters) {
 void GlRenderer::ProjectParticles(const Camera& camera) {
   const Vec3 right = camera.transform().right();
   const glm::mat4 view_projection = camera.projectionMatrix() * camera.viewMatrix();
+  // The camera's own screen mapping, with its matrices made once a frame instead of once a
+  // point: clip w is the distance along the view, as WorldToScreenPoint gives it.
+  const Vec2 half_screen =
+      Vec2(static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight())) *
+      0.5f;
+  const auto on_screen = [&](const glm::vec4& clip) {
+    return half_screen * (Vec2(clip.x, clip.y) / clip.w + 1.0f);
+  };
   for (const Particle& particle : particles_.particles()) {
-    const Vec3 center = camera.WorldToScreenPoint(particle.position);
-    if (center.z <= camera.nearClipPlane) continue;
     const glm::vec4 clip = view_projection * glm::vec4(particle.position, 1.0f);
+    if (clip.w <= camera.nearClipPlane) continue;
+    const Vec2 center = on_screen(clip);
     const float depth = clip.z / clip.w;
-    const Vec3 edge = camera.WorldToScreenPoint(particle.position + right * particle.Radius());
-    const float radius = std::max(glm::length(Vec2(edge) - Vec2(center)), 1.0f);
+    const glm::vec4 rim =
+        view_projection * glm::vec4(particle.position + right * particle.Radius(), 1.0f);
+    const float radius = std::max(glm::length(on_screen(rim) - center), 1.0f);
     if (particle.look->text.empty()) {
       const Color tint = particle.Tint();
       static constexpr Vec2 kCorners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
       for (const Vec2 spot : kCorners) {
         // A rim pixel wide around the disc, for its soft edge.
-        const Vec2 at = Vec2(center) + spot * (radius + 1.0f);
+        const Vec2 at = center + spot * (radius + 1.0f);
         const Vec2 on_disc = spot * ((radius + 1.0f) / radius);
         dots_.insert(dots_.end(),
                      {at.x, at.y, depth, on_disc.x, on_disc.y, tint.r, tint.g, tint.b, tint.a});
       }
     } else {
-      effects_.Add(UiDrawText{particle.look->text, Vec2(center), radius * 2.0f, particle.Tint(),
-                              true, depth});
+      effects_.Add(
+          UiDrawText{particle.look->text, center, radius * 2.0f, particle.Tint(), true, depth});
     }
   }
   stats_.particles = static_cast<int>(particles_.particles().size());
