@@ -352,8 +352,12 @@ void EnvironmentController::ChangeEnvironmentIndex() {
 }
 
 void EnvironmentController::ChangeEnvironmentIndex(int levelINDEX) {
-  ShowTheme(ThemeForLevel(levelINDEX));
+  ShowThemeOf(levelINDEX);
   TransitionToLevel(levelINDEX);
+}
+
+void EnvironmentController::ShowThemeOf(int levelNumber) {
+  ShowTheme(ThemeForLevel(levelNumber));
 }
 
 void EnvironmentController::StepToNextTheme() {

@@ -111,6 +111,9 @@ class EnvironmentController final : public ComponentOf<EnvironmentController> {
   // use, then animates the field to that level.
   void ChangeEnvironmentIndex();
   void ChangeEnvironmentIndex(int levelINDEX);
+  // Shows the theme of level number `levelNumber` in place of the theme in use, leaving
+  // the field's layout as it is.
+  void ShowThemeOf(int levelNumber);
   // Steps to the next theme; on the last theme it stays.
   void ChangeEnvirement();
   // The change-of-scenery offer was accepted.

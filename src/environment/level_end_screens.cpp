@@ -206,6 +206,14 @@ void LevelEndScreens::OnClick_CrossButton() {
   SetShown(BackToMainMenu, true);
 }
 
+void LevelEndScreens::CloseMenus() {
+  for (GameObject* panel : {BackToMainMenu, BonusButton_Panel, UnlockBonusLevel_Panel,
+                            Complete_Panel, More_MovesPanel}) {
+    SetShown(panel, false);
+  }
+  if (field_) SetShown(field_->Fail_Panel, false);
+}
+
 // ---- Scene data ----
 
 const ComponentFields& LevelEndScreens::Fields() {

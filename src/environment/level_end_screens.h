@@ -68,6 +68,9 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   void OnUnlockBonusLevel_Panel();
   void OpenBonusButton_Panel();
   void OnClick_CrossButton();
+  // A level picked in the bonus menu takes the field: the main menu, the bonus menu, its
+  // unlock notice and the level-end panels all go, so none of them covers the level.
+  void CloseMenus();
   // A level comes onto the field or is left: the win's coins stop counting, the
   // more-moves offer goes.
   void LeaveLevel();

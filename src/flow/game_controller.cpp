@@ -390,19 +390,20 @@ void GameController::NextLevel(bool withTransition) {
   beforeLastWin_.reset();
   EnvironmentController* field = LevelController::Environment();
   LevelEndScreens* screens = LevelEndScreens::Of(field);
+  // The complete panel goes whichever way play moves on: its buttons must not stay live
+  // under the main menu.
+  if (screens && screens->Complete_Panel) screens->Complete_Panel->SetActive(false);
   if (After33Levels) {
     After33Levels = false;
     StartRoutine(Delay_In_Text());
+    if (field && field->EnvironmentWinPanel()) field->EnvironmentWinPanel()->HideWinCanvas();
     if (field) field->DeactivateEnvironment(field->currentEnvironmentIndex);
     if (screens) screens->BackToMainMenu_Panel();
     return;
   }
   scene().tweens().DelayedCall(
       kCarsListDelay, [this] { CollectCars(); }, true, &gameObject());
-  if (screens) {
-    if (screens->Complete_Panel) screens->Complete_Panel->SetActive(false);
-    screens->CollectCoins(WinAmountOfCoins());
-  }
+  if (screens) screens->CollectCoins(WinAmountOfCoins());
   CalculateNextLevel(withTransition);
 }
 

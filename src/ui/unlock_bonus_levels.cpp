@@ -4,6 +4,7 @@
 #include <string>
 
 #include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
 #include "flow/game_controller.h"
 #include "level/level_pool_handler.h"
 #include "platform/log/debug_log.h"
@@ -76,11 +77,16 @@ void UnlockBonusLevels::OnClick_LoadLevel(int index) {
     environmentController->StartRoutine(environmentController->Active_RoadCollider());
   }
   LevelPoolHandler::ReturnEverythingToPool();
+  if (LevelEndScreens* screens = LevelEndScreens::Of(environmentController)) screens->CloseMenus();
   GameController::StartLevelWithTransition(index);
-  // The scenery stays that of the level number played (a bonus stage shares its theme
-  // with the level before it), whichever level the entry starts; the waypoint markers
-  // follow the lot of the level started, since leaving cars drive around that lot.
-  if (environmentController) environmentController->Cube_Pos(index);
+  // The scenery is that of the level number played, as at any level start (a bonus stage
+  // shares its theme with the level before it), whichever level the entry starts; shown
+  // again, since the main menu after the last level hides it. The waypoint markers follow
+  // the lot of the level started, since leaving cars drive around that lot.
+  if (environmentController) {
+    environmentController->ShowThemeOf(GameController::CurrentLevelId());
+    environmentController->Cube_Pos(index);
+  }
 }
 
 Routine UnlockBonusLevels::DelayInText() {

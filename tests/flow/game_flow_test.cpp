@@ -217,6 +217,37 @@ TEST_F(GameFlowTest, AWinAtTheLastLevelWrapsAndTheNextStepOnlyOpensTheMainMenu) 
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(11));
 }
 
+// After the wrap the main menu comes alone; a level picked in the bonus menu from there
+// takes the field with its scenery, and no menu is left over it.
+TEST_F(GameFlowTest, AfterTheWrapTheMainMenuComesAloneAndABonusPickFromItIsPlayed) {
+  GameObject& bonusMenu = scene_->CreateObject("BonusMenuPanel");
+  bonusMenu.SetActive(false);
+  screens_->BonusButton_Panel = &bonusMenu;
+  PlayLevel(32);
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  ASSERT_TRUE(screens_->Complete_Panel->activeSelf());
+  GC::instance->NextLevel(true);
+  EXPECT_TRUE(screens_->BackToMainMenu->activeSelf());
+  EXPECT_FALSE(screens_->Complete_Panel->activeSelf()) << "its buttons would stay live";
+  scene_->RunSeconds(0.6);
+  EXPECT_FALSE(field_->EnvironmentWinPanel()->IsShown()) << "and the win panel's too";
+
+  screens_->OpenBonusButton_Panel();
+  bonusMenu_->OnClick_LoadLevel(20);
+  EXPECT_FALSE(screens_->BackToMainMenu->activeSelf());
+  EXPECT_FALSE(bonusMenu.activeSelf());
+  for (int theme = 0; theme < flow_test::kThemes; ++theme) {
+    EXPECT_EQ(field_->topEnvironment[theme]->gameObject().activeSelf(), theme == 1)
+        << "the scenery of level number 11, theme " << theme;
+  }
+  scene_->RunSeconds(1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(20));
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1);
+  EXPECT_TRUE(InputOpen());
+  EXPECT_FALSE(GC::WinStage());
+}
+
 class StepBackTest : public GameFlowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StepBackTest, TheRestartAfterAWinReplaysTheLevelJustWon) {

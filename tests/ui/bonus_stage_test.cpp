@@ -13,6 +13,8 @@
 #include "analytics/firebase_connection.h"
 #include "game/game_scene.h"
 #include "game/script_runner.h"
+#include "level/level_assets.h"
+#include "level/level_controller.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/scene/scene.h"
@@ -124,6 +126,29 @@ TEST_F(BonusMenuTest, WinningLevelNineUnlocksAnEntryThatStartsTheStageOnItsBudge
   // The unlocked entry stays unlocked in the next run.
   Build();
   EXPECT_EQ(build_.scene->scene().FindObjectOfType<UnlockBonusLevels>()->UnlockedLevels(), 1);
+}
+
+// The player closes the bonus menu, then opens it again from the main menu: the pick
+// closes every menu above the field and that level is played, its budget in force.
+TEST_F(BonusMenuTest, AnEntryPickedThroughTheMainMenuClosesItAndIsPlayed) {
+  ASSERT_TRUE(game().PressButton("play"));
+  ASSERT_TRUE(runner_->Autoplay().won);
+  WaitForTheReward();
+  ASSERT_TRUE(game().PressButton("next"));
+  ASSERT_TRUE(game().PressButton("bonus_menu"));
+  ASSERT_TRUE(game().PressButton("bonus_menu_close"));
+  ASSERT_TRUE(PanelOpen("MainMenuPanel"));
+  ASSERT_TRUE(game().PressButton("main_bonus_menu"));
+  ASSERT_TRUE(game().PressButton("bonus_0"));
+  EXPECT_FALSE(PanelOpen("MainMenuPanel"));
+  EXPECT_FALSE(game().PressButton("menu_play")) << "no play button left to throw the pick away";
+  runner_->RunSeconds(1.2);
+  EXPECT_EQ(State()["panels"], Json::array()) << "the win panel has faded out too";
+  EXPECT_EQ(LevelController::CurrentLevel(), game().assets().levelDatabase.GetLevel(33));
+  EXPECT_EQ(State()["levelLabel"], "BONUS LEVEL");
+  EXPECT_EQ(State()["triesLeft"], 5);
+  EXPECT_TRUE(State()["inputEnabled"]);
+  ASSERT_GT(game().LiveCarCount(), 0);
 }
 
 TEST_F(BonusMenuTest, TheMoreMovesOfferGrantsTenAndGoes) {
