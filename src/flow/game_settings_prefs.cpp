@@ -165,25 +165,67 @@ GameSettingsPrefs::Setting* GameSettingsPrefs::Find(std::string_view key) {
   return nullptr;
 }
 
-SettingValue GameSettingsPrefs::Load(std::string_view name, const SettingValue& fallback) const {
+GameSettingsPrefs::Loaded GameSettingsPrefs::Load(std::string_view name,
+                                                  const SettingValue& fallback) const {
   const std::string text = store_->GetString(std::string(PREFS_PREFIX) + std::string(name));
-  if (text.empty()) return fallback;
+  if (text.empty()) return {fallback, false, {}};
   const std::optional<SettingValue> value = Parse(text, fallback);
   const Default* entry = DefaultEntry(name);
-  if (value && (!entry || InRange(*value, entry->range))) return *value;
-  // The stored text stays as it is until the setting is next written.
+  if (value && (!entry || InRange(*value, entry->range))) return {*value, true, {}};
   const std::string what =
       value ? "is out of its range" : std::string("is not ") + TypeName(fallback);
-  Debug::LogError("[GameSettings]: Stored value \"" + text + "\" of setting \"" +
-                  std::string(name) + "\" " + what + "; using the default.");
-  return fallback;
+  return {fallback, true,
+          "[GameSettings]: Stored value \"" + text + "\" of setting \"" + std::string(name) +
+              "\" " + what};
 }
 
 void GameSettingsPrefs::Initialise() {
   settings_.clear();
-  for (const Default& setting : kDefaults)
+  std::vector<Loaded> loaded;
+  for (const Default& setting : kDefaults) {
     settings_.push_back({std::string(setting.name), setting.value});
-  for (Setting& setting : settings_) setting.value = Load(setting.name, setting.value);
+    loaded.push_back(Load(setting.name, setting.value));
+  }
+  std::vector<std::string> repairs(loaded.size(), "using the default.");
+  RepairLevelNumbers(loaded, repairs);
+  for (std::size_t i = 0; i < settings_.size(); ++i) {
+    settings_[i].value = loaded[i].value;
+    // The stored text stays as it is until the setting is next written.
+    if (!loaded[i].damage.empty()) Debug::LogError(loaded[i].damage + "; " + repairs[i]);
+  }
+}
+
+// The level number and the database index go together: a level started from one that
+// fell back alone would be another level than the number says (the first level's
+// tutorial on a late lot). A damaged one follows its sound partner where it can.
+void GameSettingsPrefs::RepairLevelNumbers(std::vector<Loaded>& loaded,
+                                           std::vector<std::string>& repairs) {
+  const auto at = [](std::string_view key) {
+    std::size_t i = 0;
+    while (kDefaults[i].name != key) ++i;
+    return i;
+  };
+  const std::size_t current = at(CURRENT_LEVEL_ID_KEY);
+  const std::size_t actual = at(ACTUAL_LEVEL_ID_KEY);
+  const bool currentDamaged = !loaded[current].damage.empty();
+  const bool actualDamaged = !loaded[actual].damage.empty();
+  if (currentDamaged == actualDamaged) return;
+  if (actualDamaged) {
+    loaded[actual].value = loaded[current].value;
+    repairs[actual] = "following \"" + std::string(CURRENT_LEVEL_ID_KEY) + "\" (" +
+                      ToText(loaded[current].value) + ").";
+    return;
+  }
+  const SettingValue index = loaded[actual].value;
+  if (loaded[actual].stored && InRange(index, kDefaults[current].range)) {
+    loaded[current].value = index;
+    repairs[current] =
+        "following \"" + std::string(ACTUAL_LEVEL_ID_KEY) + "\" (" + ToText(index) + ").";
+    return;
+  }
+  if (!loaded[actual].stored) return;
+  loaded[actual].value = kDefaults[actual].value;
+  repairs[current] = "using the default, and so does \"" + std::string(ACTUAL_LEVEL_ID_KEY) + "\".";
 }
 
 template <SettingType T>

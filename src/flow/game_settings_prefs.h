@@ -87,10 +87,21 @@ class GameSettingsPrefs {
 
   static GameSettingsPrefs* InPlay();
   Setting* Find(std::string_view key);
+  // A setting as read from the store: its value, whether a text was stored, and what is
+  // wrong with that text (empty when nothing is).
+  struct Loaded {
+    SettingValue value;
+    bool stored = false;
+    std::string damage;
+  };
+
   // The stored value of setting `name`, converted to the type of `fallback`; `fallback`
   // when nothing (or an empty text) is stored, or when the text does not convert.
-  SettingValue Load(std::string_view name, const SettingValue& fallback) const;
+  Loaded Load(std::string_view name, const SettingValue& fallback) const;
   void Initialise();
+  // Keeps the level number and the database index together when one of them is damaged;
+  // `repairs` says, for each setting, what its damage is replaced with.
+  static void RepairLevelNumbers(std::vector<Loaded>& loaded, std::vector<std::string>& repairs);
 
   std::unique_ptr<PreferenceMap> own_store_;
   PreferenceStore* store_ = nullptr;

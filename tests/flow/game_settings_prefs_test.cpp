@@ -236,6 +236,39 @@ TEST_F(GameSettingsPrefsTest, StoredTextThatDoesNotParseKeepsTheDefaultAndIsRepo
   }
 }
 
+// A level number and a database index stored together, one of them damaged.
+struct LevelPair {
+  std::string_view current;  // empty: not stored
+  std::string_view actual;
+  int expectedCurrent;
+  int expectedActual;
+  std::string_view repair;  // how the log line ends
+};
+
+TEST_F(GameSettingsPrefsTest, ADamagedLevelNumberOrIndexFollowsItsSoundPartner) {
+  const LevelPair cases[] = {
+      {"abc", "25", 25, 25, "following \"actual_level_id\" (25)."},
+      {"-1", "0", 0, 0, "following \"actual_level_id\" (0)."},
+      {"33", "40", 0, 0, "using the default, and so does \"actual_level_id\"."},
+      {"", "x", 0, 0, "following \"current_level_id\" (0)."},
+      {"7", "-1", 7, 7, "following \"current_level_id\" (7)."},
+      {"32", "2147483647", 32, 32, "following \"current_level_id\" (32)."},
+  };
+  for (const LevelPair& c : cases) {
+    SCOPED_TRACE(std::string(c.current) + " / " + std::string(c.actual));
+    store_.Clear();
+    if (!c.current.empty()) store_.SetString(StoredKey(P::CURRENT_LEVEL_ID_KEY), c.current);
+    store_.SetString(StoredKey(P::ACTUAL_LEVEL_ID_KEY), c.actual);
+    LogCapture capture;
+    Bind(store_);
+    EXPECT_EQ(GameController::CurrentLevelId(), c.expectedCurrent);
+    EXPECT_EQ(GameController::ActualLevelId(), c.expectedActual);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    const std::string line = capture.Lines()[0].text;
+    EXPECT_TRUE(line.ends_with(c.repair)) << line;
+  }
+}
+
 TEST_F(GameSettingsPrefsTest, AStoreFileWithNumbersOutOfRangeStartsFromTheDefaultsOfThoseOnly) {
   TempDir dir;
   const fs::path file = dir.path / "prefs.sqlite";
