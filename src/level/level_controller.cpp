@@ -322,7 +322,11 @@ Routine LevelController::FillGauge(int generation) {
 }
 
 void LevelController::Regenerate_Hurdle() {
-  StartRoutine(LevelObjectsSpawner::SpawnBounceObstacles());
+  // An obstacle waiting for a car to leave its cells stays away once the level ends or
+  // the remover takes the obstacles again.
+  StartRoutine(LevelObjectsSpawner::ReturnBounceObstacles([this, generation = boosterGeneration_] {
+    return generation == boosterGeneration_ && !isFilling;
+  }));
 }
 
 void LevelController::OnClick_Hammer_Button() {

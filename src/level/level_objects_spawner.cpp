@@ -21,6 +21,8 @@ namespace {
 
 constexpr Vec3 kHalfScale{0.5f, 0.5f, 0.5f};
 constexpr Vec3 kBonusStageScale{0.95f, 0.95f, 0.95f};
+// How often an obstacle waiting to come back looks whether its cells are free.
+constexpr float kCellCheckSeconds = 0.1f;
 
 bool IsBonusStage(int level_number) {
   return level_number == 10 || level_number == 21 || level_number == 32;
@@ -89,6 +91,7 @@ std::vector<ObstacleController*>* LevelObjectsSpawner::Obstacles() {
 void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
   std::vector<ObstacleController*>* obstacles = Obstacles();
   if (!obstacles) return;
+  ++active_->obstacleSpawns_;
   obstacles->clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;
@@ -160,6 +163,62 @@ Routine LevelObjectsSpawner::SpawnBounceObstacles() {
     BounceIn(GetObstacle(i)->transform());
     GameAudioController::PlayBounceSpawn(Pitch(i, count));
     co_await wait_seconds(step);
+  }
+}
+
+bool LevelObjectsSpawner::UnderACar(const ObstacleController& obstacle) {
+  const std::vector<MovableController*>* cars = Movables();
+  if (!cars) return false;
+  // Footprints meeting along an edge share no cell.
+  constexpr float kEdge = 0.05f;
+  const Vec3 centre = obstacle.Position();
+  const Vec3 half = glm::abs(obstacle.offset()) - kEdge;
+  for (const MovableController* car : *cars) {
+    const Vec3 gap = glm::abs(car->Position() - centre) - glm::abs(car->offset()) - half;
+    if (gap.x < 0.0f && gap.z < 0.0f) return true;
+  }
+  return false;
+}
+
+Routine LevelObjectsSpawner::ReturnBounceObstacles(std::function<bool()> inPlay) {
+  SpawnObstacles(false);
+  if (!active_) co_return;
+  const int spawn = active_->obstacleSpawns_;
+  const auto still_ours = [spawn, &inPlay] {
+    return active_ && active_->obstacleSpawns_ == spawn && inPlay();
+  };
+  const std::vector<ObstacleController*> placed = *Obstacles();
+  std::vector<ObstacleController*> waiting;
+  for (ObstacleController* obstacle : placed) {
+    if (!UnderACar(*obstacle)) continue;
+    obstacle->gameObject().SetActive(false);
+    waiting.push_back(obstacle);
+  }
+  const int count = static_cast<int>(placed.size());
+  const float step = StepWait(count);
+  int i = 0;
+  const auto bounce_in = [&i, count](ObstacleController& obstacle) {
+    BounceIn(obstacle.transform());
+    GameAudioController::PlayBounceSpawn(Pitch(i++, count));
+  };
+  for (ObstacleController* obstacle : placed) {
+    if (std::find(waiting.begin(), waiting.end(), obstacle) != waiting.end()) continue;
+    bounce_in(*obstacle);
+    co_await wait_seconds(step);
+    if (!still_ours()) co_return;
+  }
+  while (!waiting.empty()) {
+    co_await wait_seconds(kCellCheckSeconds);
+    if (!still_ours()) co_return;
+    std::erase_if(waiting, [&bounce_in](ObstacleController* obstacle) {
+      if (UnderACar(*obstacle)) return false;
+      // Out of play its routines ended; placing it again starts its movement anew.
+      obstacle->gameObject().SetActive(true);
+      obstacle->Init(obstacle->Data());
+      obstacle->transform().SetLocalScale(axis::kZero);
+      bounce_in(*obstacle);
+      return true;
+    });
   }
 }
 

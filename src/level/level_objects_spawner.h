@@ -14,6 +14,7 @@
 // 0.75 + 0.5 × i / n. The routines iterate over copies of the live lists, so a car
 // removed meanwhile does not disturb them.
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,13 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   // then to full size over 0.35 s, overshooting a little.
   static Routine SpawnBounceCars();
   static Routine SpawnBounceObstacles();
+  // The obstacles bounce back in at their places, as above, after the remover took them
+  // away. One whose cells a live car covers now waits out of play, checked every 0.1 s,
+  // and bounces in once they are free; it stays away for good once `inPlay` turns false
+  // or the level's obstacles are spawned again.
+  static Routine ReturnBounceObstacles(std::function<bool()> inPlay);
+  // Whether a live car covers any of `obstacle`'s cells.
+  static bool UnderACar(const ObstacleController& obstacle);
   // Cars vanish at once, one per step; obstacles shrink away over half a second each and
   // go back to their pools at the end. Both lists end empty; hidden objects are inactive
   // at scale 1 and disabled.
@@ -85,6 +93,9 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
 
   std::vector<MovableController*> movables;
   std::vector<ObstacleController*> obstacles;
+  // Counts the times the obstacles were spawned, so a return still waiting knows its
+  // obstacles were taken for another spawn.
+  int obstacleSpawns_ = 0;
   std::unordered_map<MovableObjectData, State> savedMovables;
 };
 

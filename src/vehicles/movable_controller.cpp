@@ -124,6 +124,7 @@ void MovableController::Init(MovableObjectData placement) {
   isMoving_ = false;
   speed_ = 0.0f;
   movementDirection_ = axis::kZero;
+  moveStartAnchor_.reset();
   SetBodyColor(GameController::GameConfigurations().GetRandomMovableBodyColor(Random::Source()));
   isInteractable_ = true;
   ShowFullColour();
@@ -135,6 +136,7 @@ void MovableController::Init(State state, MovableObjectData placement) {
   speed_ = state.speed;
   offset_ = state.offset;
   movementDirection_ = state.movementDirection;
+  moveStartAnchor_.reset();
   isMoving_ = state.isMoving;
   isFinishing_ = state.isFinishing;
   isMovingBackwards_ = state.isMovingBackwards;
@@ -197,6 +199,10 @@ void MovableController::TryMove(Vec2 delta) {
   const float along = alongX ? delta.x : delta.y;
   if (along > 0.0f) direction = -direction;
   movementDirection_ = direction;
+  const float start = alongX ? Position().x - offset_.x : Position().z - offset_.z;
+  const float lattice = std::round(start);
+  moveStartAnchor_ =
+      std::abs(start - lattice) <= kLatticeTolerance ? std::optional(lattice) : std::nullopt;
   isMovingBackwards_ = !SameDirection(direction, transform().forward());
   speed_ = 0.0f;
   isMoving_ = true;
@@ -278,13 +284,26 @@ void MovableController::SnapOntoGrid(Vec3 contact) {
   const Vec3 half = glm::abs(offset_);  // the offset runs from a corner to the centre
   float ax = RoundHalfToEven(at.x - offset_.x);
   float az = RoundHalfToEven(at.z - offset_.z);
-  if (movementDirection_.x != 0.0f) ax = AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
-  if (movementDirection_.z != 0.0f) az = AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
+  // Something the car overlapped when it set off can lie beside its own centre; going
+  // back to its own side of that would run it against the swipe onto the cell behind,
+  // which another car may hold. It stays on the cell it set off from instead.
+  if (movementDirection_.x != 0.0f) {
+    ax = NotBehindStart(AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x), movementDirection_.x);
+  }
+  if (movementDirection_.z != 0.0f) {
+    az = NotBehindStart(AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z), movementDirection_.z);
+  }
   if (const Level* level = LevelController::CurrentLevel()) {
     ax = AnchorInLot(ax, offset_.x, half.x, static_cast<float>(level->Size().x));
     az = AnchorInLot(az, offset_.z, half.z, static_cast<float>(level->Size().y));
   }
   SetPosition({offset_.x + ax, offset_.y, offset_.z + az});
+}
+
+float MovableController::NotBehindStart(float anchor, float direction) const {
+  if (!moveStartAnchor_) return anchor;
+  return direction > 0.0f ? std::max(anchor, *moveStartAnchor_)
+                          : std::min(anchor, *moveStartAnchor_);
 }
 
 bool MovableController::IsBehind(const ::unpark::Collision& collision) const {

@@ -18,6 +18,7 @@
 // play; creation and scene start run once per instance.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/easing.h"
@@ -146,6 +147,9 @@ class MovableController final : public ComponentOf<MovableController> {
   void ReactOther(const ::unpark::Collision& collision);
   void PlayHitFeedback(bool obstacle);
   void SnapOntoGrid(Vec3 contact);
+  // `anchor` on the move's axis, kept from going back past the lattice point the move
+  // began on.
+  float NotBehindStart(float anchor, float direction) const;
   // The contact lies behind the car's centre along its move.
   bool IsBehind(const ::unpark::Collision& collision) const;
   Routine MoveLinear(Vec3 from, Vec3 to, float duration);
@@ -160,6 +164,9 @@ class MovableController final : public ComponentOf<MovableController> {
   float speed_ = 0.0f;
   Vec3 offset_{0.0f};
   Vec3 movementDirection_{0.0f};
+  // The anchor, along the move's axis, of the lattice point the move began on; none when
+  // it began between lattice points (a swipe on a car already driving).
+  std::optional<float> moveStartAnchor_;
   Rigidbody* rb = nullptr;
   Color bodyColor;
   bool isMoving_ = false;

@@ -308,6 +308,51 @@ TEST_F(LevelObjectsSpawnerTest, SpawnedListsFollowTheLevelOrderAndThePoolsGrow) 
   EXPECT_EQ(LevelPoolHandler::GetObstaclePool(nullptr), nullptr);
 }
 
+// The obstacle of `cell` in the live list, while it is on the field at full size.
+bool ObstacleShownAt(Vec2Int cell) {
+  for (int i = 0; i < Spawner::ObstaclesCount(); ++i) {
+    const ObstacleController* obstacle = Spawner::GetObstacle(i);
+    if (obstacle->Data().Position() != cell) continue;
+    return obstacle->gameObject().activeSelf() && obstacle->transform().localScale() == axis::kOne;
+  }
+  return false;
+}
+
+TEST_F(LevelObjectsSpawnerTest, AnObstacleTheRemoverBringsBackWaitsUntilNoCarCoversItsCell) {
+  UseLevel(2, 3);
+  Spawner::SpawnObstacles(true);
+  Spawner::SpawnCars(true);
+  LevelController& level = *LevelController::instance;
+  // While the cones were away the first car drove onto the first cone's cell.
+  MovableController& car = *Spawner::GetCar(0);
+  const Vec3 parked = car.Position();
+  const Vec3 overCone = Spawner::GetObstacle(0)->Position() - Vec3{0.0f, 0.0f, 0.5f};
+  const Vec2Int covered{0, 10};
+  const auto takeAwayAndReturn = [&] {
+    car.SetPosition(overCone);
+    LevelPoolHandler::ReturnObstaclesToPool();
+    level.Regenerate_Hurdle();
+  };
+
+  takeAwayAndReturn();
+  scene().RunSeconds(1.0);
+  EXPECT_FALSE(ObstacleShownAt(covered)) << "not under the car";
+  EXPECT_TRUE(ObstacleShownAt({1, 10}));
+  EXPECT_TRUE(ObstacleShownAt({2, 10}));
+  car.SetPosition(parked);
+  scene().RunSeconds(1.0);
+  EXPECT_TRUE(ObstacleShownAt(covered)) << "back once its cell is free";
+
+  // The level ends while the cone still waits: it stays away.
+  takeAwayAndReturn();
+  scene().RunSeconds(0.5);
+  level.ResetBoosters();
+  car.SetPosition(parked);
+  scene().RunSeconds(1.0);
+  EXPECT_FALSE(ObstacleShownAt(covered));
+  EXPECT_TRUE(ObstacleShownAt({1, 10}));
+}
+
 TEST_F(LevelObjectsSpawnerTest, RemoveCarDisablesLiveAndNonLiveCars) {
   UseLevel(3, 0);
   Spawner::SpawnCars(true);

@@ -207,10 +207,12 @@ TEST(BlockingTest, CarsThatOverlapStillBlockEachOtherButNotAMoveAway) {
   ASSERT_GT(CoveredZ(upper).from, CoveredZ(lower).from);
   ASSERT_LT(CoveredZ(upper).from, CoveredZ(lower).to);
 
-  // Driven into the car it overlaps, the upper one is stopped on its own side.
+  // Driven into the car it overlaps, the upper one is stopped where it set off: going
+  // back to its own side would run it against the swipe.
+  const float upperFrom = CoveredZ(upper).from;
   upper.TryMove(kSwipeDown);
   ASSERT_TRUE(RunUntilParked(world, {&upper, &lower}));
-  EXPECT_EQ(CoveredZ(upper).from, CoveredZ(lower).to);
+  EXPECT_EQ(CoveredZ(upper).from, upperFrom);
   EXPECT_EQ(CoveredZ(lower).from, 3.0f) << "the lower car was not pushed";
 
   // Laid over each other again: the lower one drives off away from the upper one.
@@ -219,6 +221,39 @@ TEST(BlockingTest, CarsThatOverlapStillBlockEachOtherButNotAMoveAway) {
   lower.TryMove(kSwipeDown);
   ASSERT_TRUE(RunUntilParked(world, {&upper, &lower}));
   EXPECT_EQ(CoveredZ(lower).from, 0.0f) << "held back by the car behind it";
+}
+
+// A car left lying over an obstacle, driven toward it, with a car on the cell behind it
+// that a snap back to the car's own side of the obstacle would land on.
+struct OverObstacle {
+  const char* name;
+  Vec2Int obstacleCell;
+  Vec2Int neighbourCell;
+  Vec2 swipe;
+};
+
+TEST(BlockingTest, ACarLyingOverAnObstacleIsNeverSnappedBackOntoTheCarBehind) {
+  // The car covers rows 3 and 4 of column 1.
+  const OverObstacle cases[] = {
+      {"obstacle under the front, driving forward", {1, 3}, {1, 5}, kSwipeUp},
+      {"obstacle under the back, reversing", {1, 4}, {1, 1}, kSwipeDown},
+  };
+  for (const OverObstacle& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarScene world({3, 8});
+    world.AddBorders();
+    world.SpawnObstacle(c.obstacleCell);
+    MovableController& car = world.SpawnCar(world.carKind, {1, 3}, 0);
+    MovableController& neighbour = world.SpawnCar(world.carKind, c.neighbourCell, 0);
+    world.scene.RunFrames(10);
+    const Span before = CoveredZ(car);
+    car.TryMove(c.swipe);
+    ASSERT_TRUE(RunUntilParked(world, {&car, &neighbour}));
+    EXPECT_EQ(CoveredZ(car).from, before.from) << "stays on the cells it set off from";
+    const Span other = CoveredZ(neighbour);
+    EXPECT_TRUE(CoveredZ(car).to <= other.from || CoveredZ(car).from >= other.to)
+        << "shares no cell with the car behind";
+  }
 }
 
 TEST(BlockingTest, CarRunIntoFromBehindDrivesOnAndTheOneBehindStops) {
