@@ -140,7 +140,7 @@ class LevelController final : public ComponentOf<LevelController> {
   void AddHurdles(int count);
   void AddHammers(int count);
   // Hammer mode off, its markers and its advert panel gone, the count kept (a hammer bought
-  // in the store, or a press on the field away from every car does this).
+  // in the store, Back, or a press on the field away from every car does this).
   void LeaveHammerMode();
   // Whether a level is being played: from the end of its bounce-in (when input opens) to
   // its end, neither replaying nor in its tutorial. The booster buttons do nothing otherwise.

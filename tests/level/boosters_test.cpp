@@ -425,17 +425,28 @@ TEST_P(HammerWayOutTest, EndsHammerModeAndTheNextPressIsAnOrdinaryOne) {
   EXPECT_EQ(level().Hammer_Counter, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HammerWayOutTest,
-                         ::testing::Values(PlayerCase{
-                             "PressAwayFromEveryCar",
-                             [](GameScene& game) {
-                               // Beside the lot, under no interface element.
-                               const Vec2 away{100.0f, 1500.0f};
-                               ASSERT_EQ(UiTree::HitTest(game.scene(), away), nullptr);
-                               game.PointerDown(away);
-                               game.PointerUp(away);
-                             }}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HammerWayOutTest,
+    ::testing::Values(PlayerCase{"Back", [](GameScene& game) { EXPECT_TRUE(game.Back()); }},
+                      PlayerCase{"PressAwayFromEveryCar",
+                                 [](GameScene& game) {
+                                   // Beside the lot, under no interface element.
+                                   const Vec2 away{100.0f, 1500.0f};
+                                   ASSERT_EQ(UiTree::HitTest(game.scene(), away), nullptr);
+                                   game.PointerDown(away);
+                                   game.PointerUp(away);
+                                 }}),
+    CaseName);
+
+TEST_F(BoosterTest, WithNoHammerBackLeavesHammerModeAndItsOfferTogether) {
+  PlayFromStartScreen();
+  level().Hammer_Counter = 0;
+  ASSERT_TRUE(game().PressButton("hammer"));
+  ASSERT_TRUE(level().Hammer_Rewarded_Panel->activeSelf());
+  EXPECT_TRUE(game().Back());
+  EXPECT_FALSE(level().isHammer_Flag);
+  EXPECT_FALSE(level().Hammer_Rewarded_Panel->activeSelf());
+}
 
 // The tutorial levels with their tutorials, the boosters pressed as play begins.
 class TutorialBoosterTest : public ::testing::TestWithParam<int> {
