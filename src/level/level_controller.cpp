@@ -140,13 +140,17 @@ void LevelController::BounceInThenOpenInput() {
   instance->StartRoutine(LevelObjectsSpawner::SpawnBounceObstacles());
   // Input opens on time whether or not every object has finished bouncing in. The
   // boosters wait for it too, and only for the level that bounced in.
+  instance->SetBoosterButtonsInteractable(false);
   const int generation = instance->boosterGeneration_;
   instance->scene().tweens().DelayedCall(
       kInputLockSeconds,
       [generation] {
         UITouchHandler::SetEnabled(true);
         TutorialController::Init(CurrentLevel());
-        if (instance && instance->boosterGeneration_ == generation) instance->playable_ = true;
+        if (instance && instance->boosterGeneration_ == generation) {
+          instance->playable_ = true;
+          instance->SetBoosterButtonsInteractable(!TutorialController::Active());
+        }
       },
       false, &instance->gameObject());
 }

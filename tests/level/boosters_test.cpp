@@ -486,6 +486,8 @@ TEST_P(TutorialBoosterTest, BoostersPressedDuringTheBounceInDoNothingAndTheTutor
   RunSceneSeconds(game(), 2.0);
   ASSERT_TRUE(game().PressButton("play"));
   for (int frame = 0; frame < 3; ++frame) game().RunFrame();
+  EXPECT_FALSE(level.Hammer_Remove_Button->interactable);
+  EXPECT_FALSE(level.Hurdle_Remove_Button->interactable);
   game().PressButton("hammer");
   game().PressButton("remove_obstacles");
   EXPECT_FALSE(level.isHammer_Flag);
