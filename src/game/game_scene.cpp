@@ -324,6 +324,20 @@ bool GameScene::PressButton(std::string_view name) {
   return !AdCoversTheGame() && events_->Press(name);
 }
 
+bool GameScene::Back() {
+  if (AdCoversTheGame()) return true;  // the advert has its own close box
+  if (LevelController* level = LevelController::instance; level && level->isHammer_Flag) {
+    level->LeaveHammerMode();
+    return true;
+  }
+  if (events_->Cancel(*scene_)) return true;
+  // Only a menu at the root of the game lets the player out; progress is saved on the way.
+  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
+  const bool mainMenu =
+      screens && screens->BackToMainMenu && screens->BackToMainMenu->activeInHierarchy();
+  return !(GameController::StartStage() || mainMenu);
+}
+
 void GameScene::PointerDown(Vec2 screen) {
   if (!AdCoversTheGame()) events_->QueuePointerDown(screen);
 }

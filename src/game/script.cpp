@@ -63,6 +63,7 @@ class LineParser {
     if (name == "frames") return Frames();
     if (name == "wait") return Wait();
     if (name == "press") return Press();
+    if (name == "back") return Bare(ScriptCommandKind::kBack);
     if (name == "tap") return Tap();
     if (name == "drag") return Drag();
     if (name == "swipe") return Swipe();

@@ -6,6 +6,7 @@
 //   frames N              run N frames
 //   wait S                run frames for S seconds of game time
 //   press NAME            press a named interface button
+//   back                  the phone's Back (Esc): ends the script where it leaves the game
 //   tap X Y               press and release at a screen point (pixels, origin bottom-left)
 //   drag X1 Y1 X2 Y2 [S]  press, drag along the line over S seconds (0.2 by default), release
 //   swipe CAR DIR         drag 120 pixels from live car CAR toward up, down, left or right
@@ -36,6 +37,7 @@ enum class ScriptCommandKind {
   kFrames,
   kWait,
   kPress,
+  kBack,
   kTap,
   kDrag,
   kSwipe,

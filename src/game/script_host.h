@@ -20,6 +20,9 @@ class ScriptHost {
   virtual std::vector<std::string> ButtonNames() const = 0;
   // Through the UI event system; false if unknown.
   virtual bool PressButton(std::string_view name) = 0;
+  // The phone's Back (Esc in a window): true while the game goes on, false when it asks
+  // to be left.
+  virtual bool Back() = 0;
   virtual void PointerDown(Vec2 screen) = 0;  // queued; delivered in the next frame's input phase
   virtual void PointerDrag(Vec2 screen) = 0;
   virtual void PointerUp(Vec2 screen) = 0;

@@ -203,6 +203,9 @@ ScriptOutcome ScriptRunner::Execute(const ScriptCommand& command) {
       if (ScriptOutcome pressed = Press(command); pressed.status != ScriptStatus::kFinished)
         return pressed;
       break;
+    case ScriptCommandKind::kBack:
+      if (!host_.Back()) return fail(ScriptStatus::kQuit, "");
+      break;
     case ScriptCommandKind::kTap:
       Tap(command.from);
       break;

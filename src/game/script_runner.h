@@ -19,7 +19,7 @@ class LogCapture;
 
 enum class ScriptStatus {
   kFinished,     // every command ran
-  kQuit,         // a quit command
+  kQuit,         // a quit command, or a back that leaves the game
   kFailed,       // an expect did not hold, a button could not be pressed, autoplay lost
   kError,        // a command could not run (an unknown button, no such car)
   kInterrupted,  // asked to stop from outside

@@ -216,6 +216,7 @@ bool WindowGame::Handle(const WindowEvent& event) {
       Resize();
       break;
     case WindowEventKind::kBackKey:
+      return game_.Back();
     case WindowEventKind::kQuit:
       return false;
   }
@@ -280,6 +281,7 @@ void WindowGame::RunFrame() {
   window_->PollEvents(events);
   for (const WindowEvent& event : events) {
     if (event.kind == WindowEventKind::kQuit && stop_) stop_->store(true);
+    if (event.kind == WindowEventKind::kBackKey && !game_.Back() && stop_) stop_->store(true);
     if (event.kind == WindowEventKind::kResized) Resize();
   }
   Frame(Scene::kFrameTicks60, options_.screenshot.empty());
@@ -290,6 +292,9 @@ std::vector<std::string> WindowGame::ButtonNames() const {
 }
 bool WindowGame::PressButton(std::string_view name) {
   return game_.PressButton(name);
+}
+bool WindowGame::Back() {
+  return game_.Back();
 }
 void WindowGame::PointerDown(Vec2 screen) {
   game_.PointerDown(screen);

@@ -85,6 +85,7 @@ class WindowGame final : public ScriptHost {
   void RunFrame() override;
   std::vector<std::string> ButtonNames() const override;
   bool PressButton(std::string_view name) override;
+  bool Back() override;
   void PointerDown(Vec2 screen) override;
   void PointerDrag(Vec2 screen) override;
   void PointerUp(Vec2 screen) override;

@@ -84,6 +84,8 @@ void TutorialController::Init(const Level* level) {
   self.currentStepId_ = 0;
   UIController::SetReplayButtonVisibility(false);
   UIController::SetSkipButtonVisibility(false);
+  // A hammer armed before the tutorial would strike the step's car.
+  if (LevelController::instance) LevelController::instance->ResetHammer();
   SetBoosterButtons(false);
   self.SetInteractables();
 }
@@ -130,6 +132,14 @@ void TutorialController::NextStep() {
   self.currentStepId_ = -1;
   self.active_ = false;
   self.FadePointerOut([&self] { self.End(); });
+}
+
+void TutorialController::CarLeft(const MovableController* car) {
+  if (!Active() || instance->fading_ || car == nullptr) return;
+  const int step = instance->currentStepId_;
+  if (step < 0 || step >= static_cast<int>(instance->steps_.size())) return;
+  // The step can no longer be done; waiting for it would hold every other car for ever.
+  if (instance->steps_[static_cast<std::size_t>(step)].movable == car) NextStep();
 }
 
 void TutorialController::FadePointerOut(std::function<void()> then) {

@@ -6,8 +6,9 @@
 // any other direction is ignored, and the booster buttons, replay and skip are away.
 //
 // Between two steps the pointer fades out for half a second, and no car can be pressed
-// meanwhile: each step is done once. When a step's car is no longer in play the tutorial
-// ends and every car can be pressed again.
+// meanwhile: each step is done once. When the current step's car leaves play the tutorial
+// moves on to the next step; when a step's car is no longer in play as the step begins the
+// tutorial ends and every car can be pressed again.
 //
 // The static operations reach the scene's one controller; without it they do nothing.
 
@@ -65,6 +66,9 @@ class TutorialController final : public ComponentOf<TutorialController> {
   static bool Approve(const MovableController& car, Vec2 inputDelta);
   // The current step has been done.
   static void NextStep();
+  // `car` has left play (driven off or struck). When it was the current step's car the
+  // tutorial moves on as if the step were done.
+  static void CarLeft(const MovableController* car);
   // Canvas units of a screen point, by the overlay's size.
   Vec2 ScreenToCanvasPosition(Vec2 screen) const;
   // The overlay's size in canvas units: its canvas's, or `canvasSize` without one.

@@ -118,7 +118,10 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
   if (!Enabled()) return;
   if (GameController::WinStage() && PressWorldSpaceButton(eventData.position)) return;
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
-  if (hit == nullptr) return;
+  if (hit == nullptr) {
+    LeaveHammerModeUnlessSwinging();
+    return;
+  }
   auto* car = hit->GetComponent<MovableController>();
   // The struck car is still registered for a swipe below; the strike costs no move.
   const bool struck = TryStrike(car);
@@ -177,6 +180,12 @@ GameObject* UITouchHandler::HammerHead() const {
   return &Hammer->transform().GetChild(0).gameObject();
 }
 
+// A press away from every car is the way out of hammer mode pressed by mistake.
+void UITouchHandler::LeaveHammerModeUnlessSwinging() {
+  LevelController* level = LevelController::instance;
+  if (level && level->isHammer_Flag && !isFlag_) level->LeaveHammerMode();
+}
+
 bool UITouchHandler::TryStrike(MovableController* car) {
   LevelController* level = LevelController::instance;
   if (!level || !level->isHammer_Flag || isFlag_) return false;
@@ -217,13 +226,14 @@ void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike
     CarDestroy_Particle->Play();
   }
   if (CarDestroy_Particle_Sound) CarDestroy_Particle_Sound->Play();
+  // The strike has landed: the level end it may bring about has no swing to stop.
+  isFlag_ = false;
   // A car that left the view during the swing has reported its own finish already.
   if (LevelObjectsSpawner::IsLive(car)) {
     LevelController::MovableFinished(car);
     car->IsOn = false;
     car->gameObject().SetActive(false);
   }
-  isFlag_ = false;
 
   std::vector<MarkerRef> own;
   for (GameObject* marker : markers) own.push_back({marker, marker->lifetime()});
@@ -247,7 +257,7 @@ void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike
       },
       true, &gameObject());
   LevelController* level = LevelController::instance;
-  if (level && level->Hammer_Remove_Button) level->Hammer_Remove_Button->interactable = true;
+  if (level) level->RestoreHammerButton();
   tweens.DelayedCall(
       1.1f,
       [this, strike] {
@@ -260,7 +270,8 @@ void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike
   if (level) level->isHammer_Flag = false;
 }
 
-void UITouchHandler::CancelStrike() {
+bool UITouchHandler::CancelStrike() {
+  const bool swinging = isFlag_;
   ++strike_;
   isFlag_ = false;
   swing_.Kill();
@@ -269,6 +280,7 @@ void UITouchHandler::CancelStrike() {
     head->transform().SetEulerAngles(Vec3(0.0f));
     head->SetActive(false);
   }
+  return swinging;
 }
 
 GameObject* UITouchHandler::RaycastField(Vec2 screen, float length, int layer) const {

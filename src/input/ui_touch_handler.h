@@ -9,7 +9,8 @@
 //
 // In hammer mode (the hammer booster) a press on a live car that is not leaving strikes
 // it: the head swings onto it, and when the swing ends the car is gone (the last car
-// wins the level), the markers go half a second later and hammer mode ends.
+// wins the level), the markers go half a second later and hammer mode ends. A press on the
+// field away from every car leaves hammer mode without a strike.
 //
 // Presses count only while the input switch is open. The level flow closes it while a
 // level's objects appear and when a level ends, and opens it a second after the bounce-in
@@ -68,8 +69,9 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   bool isFlag() const { return isFlag_; }
 
   // Forgets the strike under way and the delayed calls of earlier strikes, and puts the
-  // head away; the level flow calls it at every level start and end.
-  void CancelStrike();
+  // head away; the level flow calls it at every level start and end. True when a swing
+  // was under way, so its strike never landed.
+  bool CancelStrike();
 
   // Start play on the saved level; the start screen's play control calls it.
   void OnPlayClick();
@@ -102,6 +104,7 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   void Move(Vec2 inputDelta);
   // With hammer mode on and no strike under way: strikes `car`; true when it did.
   bool TryStrike(MovableController* car);
+  void LeaveHammerModeUnlessSwinging();
   void CompleteStrike(MovableController* car, std::uint64_t strike,
                       std::vector<GameObject*> markers);
   GameObject* HammerHead() const;

@@ -62,6 +62,7 @@ void LevelController::SetCurrentLevel(const Level* level) {
   instance->ResetBoosters();
   instance->current_level_ = level;
   instance->levelEnded_ = false;
+  instance->playable_ = false;
 }
 
 void LevelController::RemapReferences(const CloneMap& map) {
@@ -103,6 +104,7 @@ void LevelController::InitLevel(const Level& level) {
   LevelObjectsSpawner::SpawnObstacles(true);
   LevelObjectsSpawner::SpawnCars(true);
   TutorialController::Init(CurrentLevel());
+  if (instance) instance->playable_ = true;
 }
 
 void LevelController::ClearLeftCars() {
@@ -123,7 +125,10 @@ void LevelController::InitLevelWithTransition(const Level& level) {
 }
 
 void LevelController::LoadObstaclesAndCars() {
-  if (instance) instance->ResetBoosters();
+  if (instance) {
+    instance->ResetBoosters();
+    instance->playable_ = false;
+  }
   UITouchHandler::SetEnabled(false);
   if (EnvironmentController* field = Environment()) field->FirstTap();
   BounceInThenOpenInput();
@@ -133,12 +138,19 @@ void LevelController::BounceInThenOpenInput() {
   if (!Ready("Bouncing a level in")) return;
   instance->StartRoutine(LevelObjectsSpawner::SpawnBounceCars());
   instance->StartRoutine(LevelObjectsSpawner::SpawnBounceObstacles());
-  // Input opens on time whether or not every object has finished bouncing in.
+  // Input opens on time whether or not every object has finished bouncing in. The
+  // boosters wait for it too, and only for the level that bounced in.
+  instance->SetBoosterButtonsInteractable(false);
+  const int generation = instance->boosterGeneration_;
   instance->scene().tweens().DelayedCall(
       kInputLockSeconds,
-      [] {
+      [generation] {
         UITouchHandler::SetEnabled(true);
         TutorialController::Init(CurrentLevel());
+        if (instance && instance->boosterGeneration_ == generation) {
+          instance->playable_ = true;
+          instance->SetBoosterButtonsInteractable(!TutorialController::Active());
+        }
       },
       false, &instance->gameObject());
 }
@@ -171,6 +183,7 @@ void LevelController::DestroyLevel() {
 
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
+  TutorialController::CarLeft(car);
   if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
   instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
@@ -272,8 +285,9 @@ void LevelController::SaveHammers() {
 }
 
 bool LevelController::InPlay() const {
-  return current_level_ && !levelEnded_ && !GameController::StartStage() &&
-         !GameController::WinStage() && !TutorialController::Active();
+  return current_level_ && playable_ && !levelEnded_ && !replaying_ &&
+         !GameController::StartStage() && !GameController::WinStage() &&
+         !TutorialController::Active();
 }
 
 void LevelController::Remove_Hurdle() {
@@ -413,12 +427,20 @@ void LevelController::AddHammers(int count) {
 void LevelController::LeaveHammerMode() {
   isHammer_Flag = false;
   DestroyAllCubes();
+  // The offer of a hammer belongs to the hammer mode that opened it.
+  SetShown(Hammer_Rewarded_Panel, false);
 }
 
 void LevelController::ResetHammer() {
-  if (UITouchHandler::instance) UITouchHandler::instance->CancelStrike();
+  const bool stopped = UITouchHandler::instance && UITouchHandler::instance->CancelStrike();
   LeaveHammerMode();
-  SetInteractable(Hammer_Remove_Button, true);
+  RestoreHammerButton();
+  // A swing stopped before it landed destroyed nothing: its hammer comes back.
+  if (stopped) AddHammers(1);
+}
+
+void LevelController::RestoreHammerButton() {
+  SetInteractable(Hammer_Remove_Button, !TutorialController::Active());
 }
 
 void LevelController::ResetBoosters() {

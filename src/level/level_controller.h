@@ -139,15 +139,20 @@ class LevelController final : public ComponentOf<LevelController> {
   // A purchase or a reward: the count goes up by one and is saved.
   void AddHurdles(int count);
   void AddHammers(int count);
-  // Hammer mode off and its markers gone (a hammer bought in the store does this).
+  // Hammer mode off, its markers and its advert panel gone, the count kept (a hammer bought
+  // in the store, Back, or a press on the field away from every car does this).
   void LeaveHammerMode();
-  // Whether a level is being played: the booster buttons do nothing otherwise.
+  // Whether a level is being played: from the end of its bounce-in (when input opens) to
+  // its end, neither replaying nor in its tutorial. The booster buttons do nothing otherwise.
   bool InPlay() const;
   // `ResetHammer`, and the obstacle remover's pending return cancelled. Runs at every
   // level start and end.
   void ResetBoosters();
   // Hammer mode off, its markers gone and a pending strike forgotten (a replay does this).
+  // A strike stopped before it landed gives its hammer back.
   void ResetHammer();
+  // The hammer button on again, unless the tutorial keeps the boosters away.
+  void RestoreHammerButton();
   // Both booster buttons on or off (off while the tutorial runs).
   void SetBoosterButtonsInteractable(bool interactable);
 
@@ -175,6 +180,8 @@ class LevelController final : public ComponentOf<LevelController> {
   const Level* current_level_ = nullptr;
   // Set by the level end, cleared when a level is made current.
   bool levelEnded_ = false;
+  // From the moment input opens on a level made current to the next level start.
+  bool playable_ = false;
   // Moves on at every level start and end; a gauge started for an older level gives up.
   int boosterGeneration_ = 0;
 };

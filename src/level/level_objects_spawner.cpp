@@ -46,6 +46,14 @@ Controller* TakeFromPool(const Pool* pool, const char* what) {
   return controller;
 }
 
+MovableController* TakeCar(const MovableObjectData& data) {
+  auto* car = TakeFromPool<MovableController>(
+      LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
+  // A pooled instance the hammer struck in an earlier level or replay is in play again.
+  if (car) car->IsOn = true;
+  return car;
+}
+
 void ClearRoadProcess(MovableController& car) {
   car.ProcessTransform = nullptr;
   car.ProcessIndex = 0;
@@ -116,8 +124,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
   const int level_number = GameController::CurrentLevelId();
   for (int i = 0; i < level->MovableObjectsCount(); ++i) {
     const MovableObjectData data = level->GetMovableObject(i);
-    auto* car = TakeFromPool<MovableController>(
-        LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
+    MovableController* car = TakeCar(data);
     if (!car) continue;
     car->Init(data);
     if (level_number == 0) {
@@ -329,8 +336,7 @@ void LevelObjectsSpawner::SaveCars() {
 void LevelObjectsSpawner::RestoreCarsFromSave() {
   if (!active_) return;
   for (const auto& [data, state] : active_->savedMovables) {
-    auto* car = TakeFromPool<MovableController>(
-        LevelPoolHandler::GetMovablePool(data.MovableObject()), "car");
+    MovableController* car = TakeCar(data);
     if (!car) continue;
     car->Init(state, data);
     active_->movables.push_back(car);

@@ -14,6 +14,7 @@
 
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
+#include "environment/level_end_screens.h"
 #include "environment/start_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
@@ -30,6 +31,7 @@
 #include "platform/memory/memory_preference_store.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_path.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/ui/button.h"
@@ -228,6 +230,42 @@ INSTANTIATE_TEST_SUITE_P(PressedAt, PlayDuringTheZoomTest, ::testing::Values(0.2
                          [](const auto& param) {
                            return std::to_string(static_cast<int>(param.param * 10)) + "Tenths";
                          });
+
+TEST_F(GameSceneTest, BackClosesTheTopmostPanelAndLeavesOnlyFromTheStartScreen) {
+  RunSeconds(2.0);
+  GameObject& ui = *game().scene().Find("UI");
+  GameObject& settings = *FindByPath(ui, "Screens/SettingsPanel");
+  GameObject& store = *FindByPath(ui, "Store/Panel");
+  ASSERT_TRUE(game().PressButton("settings"));
+  ASSERT_TRUE(game().PressButton("store"));
+  ASSERT_TRUE(settings.activeSelf() && store.activeSelf());
+
+  EXPECT_TRUE(game().Back());  // the store is drawn over the settings
+  EXPECT_FALSE(store.activeSelf());
+  EXPECT_TRUE(settings.activeSelf());
+  EXPECT_TRUE(game().Back());
+  EXPECT_FALSE(settings.activeSelf());
+  EXPECT_FALSE(game().Back());
+
+  // In play, with nothing to close, Back leaves the level as it is.
+  PlayFromStartScreen();
+  ASSERT_TRUE(game().PressButton("store"));
+  EXPECT_TRUE(game().Back());
+  EXPECT_FALSE(store.activeSelf());
+  EXPECT_TRUE(game().Back());
+  EXPECT_TRUE(game().InputEnabled());
+  EXPECT_EQ(game().LiveCarCount(), LevelController::CurrentLevel()->MovableObjectsCount());
+}
+
+TEST_F(GameSceneTest, BackFromTheBonusMenuReachesTheMainMenuAndLeavesFromThere) {
+  LevelEndScreens& screens = *LevelEndScreens::Of(&field());
+  screens.BackToMainMenu_Panel();
+  ASSERT_TRUE(game().PressButton("main_bonus_menu"));
+  EXPECT_TRUE(game().Back());
+  EXPECT_FALSE(screens.BonusButton_Panel->activeSelf());
+  EXPECT_TRUE(screens.BackToMainMenu->activeSelf());
+  EXPECT_FALSE(game().Back());
+}
 
 TEST_F(GameSceneTest, PlayBringsTheCarsInAndOpensInputASecondLater) {
   RunSeconds(2.0);

@@ -35,10 +35,11 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsBlankAndCommentLines) {
       "background\n"
       "foreground\n"
       "expect Level  5 # not a comment\n"
+      "back\n"
       "quit");
   ASSERT_TRUE(parsed.ok()) << parsed.errors.front().Format();
   const auto& c = parsed.commands;
-  ASSERT_EQ(c.size(), 13u);
+  ASSERT_EQ(c.size(), 14u);
   EXPECT_EQ(c[0].kind, ScriptCommandKind::kFrames);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_EQ(c[0].count, 3);
@@ -60,8 +61,9 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsBlankAndCommentLines) {
   EXPECT_EQ(c[10].kind, ScriptCommandKind::kForeground);
   EXPECT_EQ(c[11].kind, ScriptCommandKind::kExpect);
   EXPECT_EQ(c[11].text, "Level  5 # not a comment");
-  EXPECT_EQ(c[12].kind, ScriptCommandKind::kQuit);
-  EXPECT_EQ(c[12].line, 16);
+  EXPECT_EQ(c[12].kind, ScriptCommandKind::kBack);
+  EXPECT_EQ(c[13].kind, ScriptCommandKind::kQuit);
+  EXPECT_EQ(c[13].line, 17);
 }
 
 struct BadLine {
@@ -168,6 +170,10 @@ class FakeHost : public ScriptHost {
   }
   Vec2 ScreenSize() const override { return {1080.0f, 1920.0f}; }
   std::string StateJson() const override { return "{\"level\":3}"; }
+  bool Back() override {
+    pressed.emplace_back("<back>");
+    return backsBeforeLeaving-- > 0;
+  }
   void AppBackground() override { pressed.emplace_back("<background>"); }
   void AppForeground() override { pressed.emplace_back("<foreground>"); }
   std::vector<PlannerCar> PlannerCars() const override {
@@ -191,6 +197,7 @@ class FakeHost : public ScriptHost {
   int frame = 0;
   int inputOpensAt = 0;
   int logAt = -1;
+  int backsBeforeLeaving = 0;
   std::string logLine;
   std::vector<PointerEvent> events;
   std::vector<std::string> pressed;
@@ -339,6 +346,15 @@ TEST_F(ScriptRunnerTest, QuitStopsTheScriptAndStatePrintsOneLine) {
   EXPECT_EQ(host.frame, 0);
   EXPECT_EQ(out.str(), "STATE {\"level\":3}\n");
   EXPECT_EQ(host.pressed, (std::vector<std::string>{"<background>", "<foreground>"}));
+}
+
+TEST_F(ScriptRunnerTest, BackGoesOnUntilTheGameAsksToBeLeft) {
+  host.backsBeforeLeaving = 1;
+  const ScriptOutcome outcome = RunScript("back\nframes 1\nback\nframes 10");
+  EXPECT_EQ(outcome.status, ScriptStatus::kQuit);
+  EXPECT_EQ(outcome.line, 3);
+  EXPECT_EQ(host.frame, 1);
+  EXPECT_EQ(host.pressed, (std::vector<std::string>{"<back>", "<back>"}));
 }
 
 TEST_F(ScriptRunnerTest, AnInterruptStopsBeforeTheNextFrame) {

@@ -146,6 +146,16 @@ TEST_F(TutorialTest, WhenTheNextStepsCarIsGoneTheTutorialEnds) {
   EXPECT_TRUE(car0_->IsInteractable());
 }
 
+TEST_F(TutorialTest, WhenTheCurrentStepsCarLeavesTheTutorialMovesOn) {
+  LevelController::MovableFinished(car0_);
+  RunSceneSeconds(game(), 0.55);
+  EXPECT_EQ(TutorialController::CurrentStepId(), 1);
+  EXPECT_TRUE(car1_->IsInteractable());
+  // The last step's car gone too: the tutorial is over, nothing waits for it.
+  LevelController::MovableFinished(car1_);
+  EXPECT_FALSE(TutorialController::Active());
+}
+
 TEST_F(TutorialTest, ThePointerFadesInRunsTheStepsWayAndFadesOutEveryFourSeconds) {
   // Set up afresh so the cycle starts now, with the cars at rest.
   TutorialController::Init(LevelController::CurrentLevel());

@@ -13,6 +13,7 @@
 #include "game/game_scene.h"
 #include "game/game_scene_play.h"
 #include "input/tutorial_controller.h"
+#include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -24,6 +25,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_tree.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 
@@ -329,6 +331,199 @@ TEST_F(BoosterTest, EachStrikesDelayedCallsLeaveTheNextStrikeAlone) {
   EXPECT_FALSE(head.activeSelf());
   EXPECT_TRUE(level().Car_Hide_Line_Instantiated.empty());
 }
+
+// A named thing a player does to the game, for the tables below.
+struct PlayerCase {
+  const char* name;
+  void (*act)(GameScene& game);
+};
+
+std::string CaseName(const ::testing::TestParamInfo<PlayerCase>& param) {
+  return param.param.name;
+}
+
+class BoosterCaseTest : public BoosterTest, public ::testing::WithParamInterface<PlayerCase> {};
+
+// The ways a level starts again while a strike swings, before it lands.
+class StoppedStrikeTest : public BoosterCaseTest {};
+
+TEST_P(StoppedStrikeTest, GivesItsHammerBackAndDestroysNothing) {
+  PlayFromStartScreen();
+  ASSERT_TRUE(game().PressButton("hammer"));
+  Tap(0);
+  ASSERT_TRUE(UITouchHandler::instance->isFlag());
+  ASSERT_EQ(level().Hammer_Counter, 0);
+  RunSeconds(0.2);
+  GetParam().act(game());
+  RunSeconds(8.0);
+  EXPECT_EQ(level().Hammer_Counter, 1);
+  EXPECT_EQ(Saved(GameSettingsPrefs::HAMMER_COUNTER_ID_KEY), 1);
+  EXPECT_EQ(level().Hammer_Romover_Counter, "1");
+  EXPECT_EQ(game().LiveCarCount(), LevelController::CurrentLevel()->MovableObjectsCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedStrikeTest,
+    ::testing::Values(PlayerCase{"Replay", [](GameScene&) { LevelController::ReplayLevel(); }},
+                      PlayerCase{"Skip",
+                                 [](GameScene& game) { ASSERT_TRUE(game.PressButton("skip")); }}),
+    CaseName);
+
+// The ways level 0 comes back on the lot after its first car was struck.
+class StruckCarAgainTest : public BoosterCaseTest {};
+
+TEST_P(StruckCarAgainTest, CanBeMarkedAndStruckOnceMore) {
+  PlayFromStartScreen();
+  level().Hammer_Counter = 2;
+  ASSERT_TRUE(game().PressButton("hammer"));
+  Tap(0);
+  RunSeconds(1.5);
+  ASSERT_EQ(game().LiveCarCount(), 1);
+  GetParam().act(game());
+  ASSERT_EQ(GameController::CurrentLevelId(), 0);
+  ASSERT_EQ(game().LiveCarCount(), 2);
+
+  ASSERT_TRUE(game().PressButton("hammer"));
+  EXPECT_EQ(ActiveMarkers(), 2);
+  for (int i = 0; i < game().LiveCarCount(); ++i) EXPECT_TRUE(LevelObjectsSpawner::GetCar(i)->IsOn);
+  Tap(0);
+  RunSeconds(0.5);
+  EXPECT_EQ(game().LiveCarCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StruckCarAgainTest,
+                         ::testing::Values(PlayerCase{"Replay",
+                                                      [](GameScene& game) {
+                                                        LevelController::ReplayLevel();
+                                                        RunSceneSeconds(game, 1.5);
+                                                      }},
+                                           PlayerCase{"RestartAfterTheWin",
+                                                      [](GameScene& game) {
+                                                        DriveCarsOff(game);
+                                                        // The win, then its advert.
+                                                        RunSceneSeconds(game, 10.0);
+                                                        ASSERT_TRUE(game.PressButton("restart"));
+                                                        RunSceneSeconds(game, 2.0);
+                                                      }}),
+                         CaseName);
+
+// Hammer mode pressed by mistake, and the ways out that keep the hammer.
+class HammerWayOutTest : public BoosterCaseTest {};
+
+TEST_P(HammerWayOutTest, EndsHammerModeAndTheNextPressIsAnOrdinaryOne) {
+  PlayFromStartScreen();
+  ASSERT_TRUE(game().PressButton("hammer"));
+  ASSERT_EQ(ActiveMarkers(), 2);
+  GetParam().act(game());
+  game().RunFrame();
+  EXPECT_FALSE(level().isHammer_Flag);
+  EXPECT_TRUE(level().Car_Hide_Line_Instantiated.empty());
+  EXPECT_EQ(level().Hammer_Counter, 1);
+  Tap(0);
+  RunSeconds(0.6);
+  EXPECT_EQ(game().LiveCarCount(), 2);
+  EXPECT_EQ(level().Hammer_Counter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HammerWayOutTest,
+    ::testing::Values(PlayerCase{"Back", [](GameScene& game) { EXPECT_TRUE(game.Back()); }},
+                      PlayerCase{"PressAwayFromEveryCar",
+                                 [](GameScene& game) {
+                                   // Beside the lot, under no interface element.
+                                   const Vec2 away{100.0f, 1500.0f};
+                                   ASSERT_EQ(UiTree::HitTest(game.scene(), away), nullptr);
+                                   game.PointerDown(away);
+                                   game.PointerUp(away);
+                                 }}),
+    CaseName);
+
+TEST_F(BoosterTest, WithNoHammerBackLeavesHammerModeAndItsOfferTogether) {
+  PlayFromStartScreen();
+  level().Hammer_Counter = 0;
+  ASSERT_TRUE(game().PressButton("hammer"));
+  ASSERT_TRUE(level().Hammer_Rewarded_Panel->activeSelf());
+  EXPECT_TRUE(game().Back());
+  EXPECT_FALSE(level().isHammer_Flag);
+  EXPECT_FALSE(level().Hammer_Rewarded_Panel->activeSelf());
+}
+
+// The tutorial levels with their tutorials, the boosters pressed as play begins.
+class TutorialBoosterTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    const std::string level = std::to_string(GetParam());
+    store_.SetString("settings_current_level_id", level);
+    store_.SetString("settings_actual_level_id", level);
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
+    ASSERT_TRUE(build_.ok());
+    ASSERT_EQ(GameController::CurrentLevelId(), GetParam());
+  }
+
+  GameScene& game() { return *build_.scene; }
+
+  MemoryPreferenceStore store_;
+  GameSceneBuild build_;
+};
+
+// A swipe the way `direction` names on the screen, from the car's middle.
+Vec2 SwipeOnScreen(SwipeDirection direction) {
+  switch (direction) {
+    case SwipeDirection::Left:
+      return {-kTestSwipePixels, 0.0f};
+    case SwipeDirection::Top:
+      return {0.0f, kTestSwipePixels};
+    case SwipeDirection::Right:
+      return {kTestSwipePixels, 0.0f};
+    case SwipeDirection::Down:
+      return {0.0f, -kTestSwipePixels};
+  }
+  return {};
+}
+
+TEST_P(TutorialBoosterTest, BoostersPressedDuringTheBounceInDoNothingAndTheTutorialCanBeDone) {
+  LevelController& level = *LevelController::instance;
+  RunSceneSeconds(game(), 2.0);
+  ASSERT_TRUE(game().PressButton("play"));
+  for (int frame = 0; frame < 3; ++frame) game().RunFrame();
+  EXPECT_FALSE(level.Hammer_Remove_Button->interactable);
+  EXPECT_FALSE(level.Hurdle_Remove_Button->interactable);
+  game().PressButton("hammer");
+  game().PressButton("remove_obstacles");
+  EXPECT_FALSE(level.isHammer_Flag);
+  EXPECT_TRUE(level.Car_Hide_Line_Instantiated.empty());
+  EXPECT_FALSE(level.isFilling);
+  RunSceneSeconds(game(), 1.2);
+  ASSERT_TRUE(TutorialController::Active());
+
+  // Every step, swiped the way it asks, on the one car that can be pressed.
+  const TutorialInfo* tutorial =
+      TutorialController::instance->database->GetTutorial(LevelController::CurrentLevel());
+  ASSERT_NE(tutorial, nullptr);
+  for (const TutorialInfo::TutorialStep& step : tutorial->steps) {
+    RunSceneSeconds(game(), 0.6);  // the pointer of the step before has faded
+    int pressable = -1;
+    for (int i = 0; i < game().LiveCarCount(); ++i) {
+      if (LevelObjectsSpawner::GetCar(i)->IsInteractable()) pressable = i;
+    }
+    ASSERT_GE(pressable, 0) << "no car can be pressed at step "
+                            << TutorialController::CurrentStepId();
+    const std::optional<Vec2> at = game().CarScreenPoint(pressable);
+    ASSERT_TRUE(at.has_value());
+    game().PointerDown(*at);
+    game().PointerDrag(*at + SwipeOnScreen(step.direction));
+    game().PointerUp(*at + SwipeOnScreen(step.direction));
+    game().RunFrame();
+  }
+  EXPECT_FALSE(TutorialController::Active());
+  for (int frame = 0; frame < 60 * 10 && !GameController::WinStage(); ++frame) game().RunFrame();
+  EXPECT_TRUE(GameController::WinStage());
+  EXPECT_EQ(level.Hammer_Counter, 1);
+  EXPECT_EQ(GameSettingsPrefs::Get<int>(GameSettingsPrefs::HAMMER_COUNTER_ID_KEY), 1);
+  EXPECT_EQ(level.Hurdle_Counter, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TutorialBoosterTest, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace unpark

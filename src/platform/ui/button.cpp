@@ -25,6 +25,7 @@ const ComponentFields& Button::Fields() {
   // Its "name", under which the runner presses it, is registered by the scene builder.
   static const ComponentFields fields{
       field::Flag("interactable", &Button::interactable),
+      field::Flag("cancel", &Button::cancel),
       field::Actions("onClick", &Button::onClick),
   };
   return fields;

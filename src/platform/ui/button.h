@@ -18,6 +18,9 @@ class Button final : public ComponentOf<Button>, public PointerClickHandler {
   // A button that is not interactable (or below a canvas group that is not) ignores
   // clicks and submits.
   bool interactable = true;
+  // A way back (a panel's close button): the one Back presses while it is the topmost
+  // that can be pressed (see EventSystem::Cancel).
+  bool cancel = false;
   // Run in list order on every click; an empty binding is skipped. A copy of the button
   // keeps the same bindings.
   std::vector<std::function<void()>> onClick;

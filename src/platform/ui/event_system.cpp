@@ -128,6 +128,16 @@ bool EventSystem::Submit(GameObject& target) {
   return clicked;
 }
 
+bool EventSystem::Cancel(const Scene& scene) {
+  const std::vector<UiElement> elements = UiTree::Collect(scene);
+  for (auto at = elements.rbegin(); at != elements.rend(); ++at) {
+    for (Button* button : at->object->GetComponents<Button>()) {
+      if (button->cancel && button->Submit()) return true;
+    }
+  }
+  return false;
+}
+
 void EventSystem::RegisterButton(std::string name, Button& button) {
   buttons_[std::move(name)] = {&button, button.gameObject().lifetime()};
 }

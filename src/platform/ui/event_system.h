@@ -13,7 +13,8 @@
 //
 // It also activates buttons without a pointer: `Submit` sends the submit event to the
 // buttons of an object, and buttons registered under a name can be pressed by that name,
-// so a runner without a screen can press "play" the way a finger would.
+// so a runner without a screen can press "play" the way a finger would. Back presses the
+// topmost panel's way-back button.
 //
 // Added to a scene with `scene.AddService<EventSystem>(std::make_unique<EventSystem>())`.
 
@@ -52,6 +53,9 @@ class EventSystem final : public SceneSystem {
 
   // Sends the submit event to every button on `target`. True when a button ran its click.
   bool Submit(GameObject& target);
+  // Back: submits the way-back button (`Button::cancel`) drawn last among those that can
+  // be pressed now, so the panel on top closes. False when no such button ran.
+  bool Cancel(const Scene& scene);
 
   // Names `button` for `Press`; a name registered again points at the new button. An
   // entry ends by itself when the button's object is destroyed.
