@@ -145,9 +145,13 @@ int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
     std::fprintf(stderr, "error: the demo stopped: %s\n", result.error.c_str());
     return kExitFailed;
   }
+  // Said only when it is true: a full disk or another copy of the game can stop saving.
+  scene.prefs().Flush();
+  const bool saved = scene.prefs().IsSaved();
   std::cout << (result.interrupted ? "Stopped" : "Done") << " after " << result.levelsWon
-            << " levels won; the progress is saved." << std::endl;
-  return kExitOk;
+            << " levels won; " << (saved ? "the progress is saved." : "the progress is NOT saved.")
+            << std::endl;
+  return saved ? kExitOk : kExitFailed;
 }
 
 // The debug log of the run, beside the saved progress. A run goes on without it: the log
