@@ -202,8 +202,10 @@ int RunHeadless(const Options& options) {
 
   const auto data_dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
   if (!data_dir.empty() && DataDirectory::Create(data_dir)) OpenDebugLog(data_dir);
-  // Lines from the scene's start count for the first expect too.
+  // Lines from the scene's start count for the first expect too. A run without a script
+  // expects nothing, so it keeps no line.
   LogCapture log;
+  log.KeepOnlyMatching(script ? ScriptRunner::ExpectedTexts(*script) : std::vector<std::string>{});
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
   if (!scene) return kExitBadInput;
   if (options.dev) scene->ShowDeveloperPanel();
