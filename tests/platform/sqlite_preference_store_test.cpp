@@ -526,8 +526,9 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileGivesTheSavedProgressAndSaysNothi
   EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
 }
 
-// Lets no file of this process grow past a few bytes, as a full disk would: writes beyond
-// the limit come back short or refused (the signal they would raise is ignored).
+// Lets no file of this process grow past a few bytes while it lives, as a full disk
+// would: writes beyond the limit come back short or refused (the signal they would raise
+// is ignored). Space comes back when it goes.
 class FullDisk {
  public:
   FullDisk() {
@@ -537,21 +538,16 @@ class FullDisk {
     tiny.rlim_cur = 1;
     setrlimit(RLIMIT_FSIZE, &tiny);
   }
-  ~FullDisk() { Free(); }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-  // Space comes back.
-  void Free() {
-    if (freed_) return;
+  ~FullDisk() {
     setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, previous_);
-    freed_ = true;
   }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
 
  private:
   rlimit saved_{};
   void (*previous_)(int) = nullptr;
-  bool freed_ = false;
 };
 
 TEST_F(SqlitePreferenceStoreTest, AFullDiskKeepsTheLastSaveWholeAndSavesAgainWhenSpaceReturns) {
@@ -562,23 +558,29 @@ TEST_F(SqlitePreferenceStoreTest, AFullDiskKeepsTheLastSaveWholeAndSavesAgainWhe
   ASSERT_TRUE(store.IsSaved());
 
   LogCapture capture;
-  FullDisk full;
-  for (int frame = 5; frame <= 8; ++frame) {
-    store.SetInt("level", frame);
-    store.SetString("text", std::string(3000, static_cast<char>('a' + frame)));
-    store.CommitFrame();
+  // Checked once space is back: a report written to a file meanwhile would be lost.
+  bool saved_while_full = true;
+  std::string level_in_file, text_in_file;
+  {
+    FullDisk full;
+    for (int frame = 5; frame <= 8; ++frame) {
+      store.SetInt("level", frame);
+      store.SetString("text", std::string(3000, static_cast<char>('a' + frame)));
+      store.CommitFrame();
+    }
+    store.Flush();
+    saved_while_full = store.IsSaved();
+    // What another reader of the file sees meanwhile.
+    level_in_file = QueryText(File(), "SELECT value FROM prefs WHERE key = 'level'");
+    text_in_file = QueryText(File(), "SELECT value FROM prefs WHERE key = 'text'");
   }
-  store.Flush();
-  EXPECT_FALSE(store.IsSaved());
+  EXPECT_FALSE(saved_while_full);
   EXPECT_EQ(store.GetInt("level"), 8) << "the session goes on";
   EXPECT_EQ(ErrorCount(capture), 1);
-  EXPECT_TRUE(capture.ContainsFragment("cannot be saved")) << capture.Lines()[0].text;
-  // What another reader of the file sees meanwhile: the last save, whole.
-  EXPECT_EQ(QueryText(File(), "SELECT value FROM prefs WHERE key = 'level'"), "4");
-  EXPECT_EQ(QueryText(File(), "SELECT value FROM prefs WHERE key = 'text'"),
-            std::string(3000, 'a'));
+  EXPECT_TRUE(capture.ContainsFragment("cannot be saved"));
+  EXPECT_EQ(level_in_file, "4") << "the last save stays whole";
+  EXPECT_EQ(text_in_file, std::string(3000, 'a'));
 
-  full.Free();
   store.SetInt("coins", 1);
   store.Flush();
   EXPECT_TRUE(store.IsSaved());
