@@ -10,7 +10,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
