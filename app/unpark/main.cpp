@@ -145,9 +145,13 @@ int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
     std::fprintf(stderr, "error: the demo stopped: %s\n", result.error.c_str());
     return kExitFailed;
   }
+  // Said only when it is true: a full disk or another copy of the game can stop saving.
+  scene.prefs().Flush();
+  const bool saved = scene.prefs().IsSaved();
   std::cout << (result.interrupted ? "Stopped" : "Done") << " after " << result.levelsWon
-            << " levels won; the progress is saved." << std::endl;
-  return kExitOk;
+            << " levels won; " << (saved ? "the progress is saved." : "the progress is NOT saved.")
+            << std::endl;
+  return saved ? kExitOk : kExitFailed;
 }
 
 // The debug log of the run, beside the saved progress. A run goes on without it: the log
@@ -198,8 +202,10 @@ int RunHeadless(const Options& options) {
 
   const auto data_dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
   if (!data_dir.empty() && DataDirectory::Create(data_dir)) OpenDebugLog(data_dir);
-  // Lines from the scene's start count for the first expect too.
+  // Lines from the scene's start count for the first expect too. A run without a script
+  // expects nothing, so it keeps no line.
   LogCapture log;
+  log.KeepOnlyMatching(script ? ScriptRunner::ExpectedTexts(*script) : std::vector<std::string>{});
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
   if (!scene) return kExitBadInput;
   if (options.dev) scene->ShowDeveloperPanel();

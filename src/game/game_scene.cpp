@@ -215,9 +215,10 @@ void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
     RecordingDesignEventClient::AddTo(scene);
     return;
   }
-  auto log = std::make_shared<AnalyticsFileLog>(data_dir);
-  scene.AddService<EventAnalyticsClient>(std::make_unique<FileEventAnalyticsClient>(log));
-  scene.AddService<DesignEventClient>(std::make_unique<FileDesignEventClient>(log));
+  analytics_log_ = std::make_shared<AnalyticsFileLog>(data_dir);
+  scene.AddService<EventAnalyticsClient>(
+      std::make_unique<FileEventAnalyticsClient>(analytics_log_));
+  scene.AddService<DesignEventClient>(std::make_unique<FileDesignEventClient>(analytics_log_));
 }
 
 // The simulated ad network stands in for the ad SDK; the game finds its unit ids beside it.
@@ -353,6 +354,8 @@ void GameScene::PointerUp(Vec2 screen) {
 
 void GameScene::AppBackground() {
   prefs_->Flush();
+  // An app in the background may be killed without another word.
+  if (analytics_log_) analytics_log_->Flush();
   if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Background);
 }
 

@@ -32,6 +32,7 @@
 
 namespace unpark {
 
+class AnalyticsFileLog;
 class EnvironmentController;
 class EventSystem;
 class MovableController;
@@ -86,7 +87,7 @@ class GameScene final : public ScriptHost {
   std::optional<Vec2> CarScreenPoint(int index) const override;
   Vec2 ScreenSize() const override;
   std::string StateJson() const override;
-  // Going to the background saves what is pending at once.
+  // Going to the background saves what is pending at once, progress and analytics.
   void AppBackground() override;
   void AppForeground() override;
   std::vector<PlannerCar> PlannerCars() const override;
@@ -119,6 +120,8 @@ class GameScene final : public ScriptHost {
   std::unique_ptr<TutorialDatabase> tutorials_;
   std::unique_ptr<PreferenceStore> owned_prefs_;
   PreferenceStore* prefs_ = nullptr;
+  // The analytics clients' file, when events are kept on disk.
+  std::shared_ptr<AnalyticsFileLog> analytics_log_;
   std::unique_ptr<Scene> scene_;
   EventSystem* events_ = nullptr;
   EnvironmentController* field_ = nullptr;

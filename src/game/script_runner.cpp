@@ -250,11 +250,20 @@ ScriptOutcome ScriptRunner::Execute(const ScriptCommand& command) {
 }
 
 ScriptOutcome ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+  log_.KeepOnlyMatching(ExpectedTexts(commands));
   for (const ScriptCommand& command : commands) {
     ScriptOutcome outcome = Execute(command);
     if (outcome.status != ScriptStatus::kFinished) return outcome;
   }
   return {};
+}
+
+std::vector<std::string> ScriptRunner::ExpectedTexts(const std::vector<ScriptCommand>& commands) {
+  std::vector<std::string> texts;
+  for (const ScriptCommand& command : commands) {
+    if (command.kind == ScriptCommandKind::kExpect) texts.push_back(command.text);
+  }
+  return texts;
 }
 
 }  // namespace unpark

@@ -50,7 +50,8 @@ class ScriptRunner {
   static constexpr float kSwipePixels = 120.0f;
 
   // expect looks at the lines `log` caught since the previous expect (and clears it);
-  // state and autoplay print to `out`.
+  // state and autoplay print to `out`. While a script runs, `log` keeps only the lines its
+  // expects can still find, so a long run does not hold every line it wrote.
   ScriptRunner(ScriptHost& host, LogCapture& log, std::ostream& out);
 
   // Once `flag` is set, no further frame runs and the run ends as interrupted.
@@ -87,6 +88,8 @@ class ScriptRunner {
   long long FramesRun() const { return frames_; }
 
   static int FramesFor(float seconds);
+  // The texts the script's expects look for.
+  static std::vector<std::string> ExpectedTexts(const std::vector<ScriptCommand>& commands);
 
  private:
   void Frame();

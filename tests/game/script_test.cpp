@@ -339,6 +339,30 @@ TEST_F(ScriptRunnerTest, ExpectLooksOnlyAtLinesSinceThePreviousExpect) {
   EXPECT_NE(outcome.message.find("\"FINISH\""), std::string::npos);
 }
 
+TEST_F(ScriptRunnerTest, KeepsOnlyTheLinesItsExpectsCanStillFind) {
+  host.logAt = 2;
+  host.logLine = "noise";
+  Debug::Log("FINISH before the script");
+  EXPECT_EQ(RunScript("frames 3").status, ScriptStatus::kFinished);
+  EXPECT_TRUE(log.Lines().empty()) << "a script without expects holds no line";
+
+  host.frame = 0;
+  Debug::Log("FINISH before the script");
+  for (int i = 0; i < 1000; ++i) Debug::Log("FINISH " + std::to_string(i));
+  EXPECT_EQ(RunScript("frames 3\nexpect FINISH\nframes 3\nexpect noise").status,
+            ScriptStatus::kFailed)
+      << "expect still looks only at lines since the previous one";
+  EXPECT_TRUE(log.Lines().empty());
+
+  host.frame = 0;
+  Debug::Log("FINISH before the script");
+  EXPECT_EQ(RunScript("frames 3\nexpect noise\nexpect FINISH").status, ScriptStatus::kFailed);
+  host.frame = 0;
+  Debug::Log("FINISH before the script");
+  EXPECT_EQ(RunScript("frames 3\nexpect FINISH").status, ScriptStatus::kFinished)
+      << "lines from before the script count for the first expect";
+}
+
 TEST_F(ScriptRunnerTest, QuitStopsTheScriptAndStatePrintsOneLine) {
   const ScriptOutcome outcome = RunScript("state\nbackground\nforeground\nquit\nframes 10");
   EXPECT_EQ(outcome.status, ScriptStatus::kQuit);

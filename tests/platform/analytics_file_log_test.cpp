@@ -80,6 +80,38 @@ TEST_F(AnalyticsFileLogTest, DamagedTextIsKeptAsValidJson) {
   EXPECT_EQ(lines[0]["parameters"]["quote\""], "new\nline");
 }
 
+TEST_F(AnalyticsFileLogTest, AFullFileIsMovedAsideSoTheLogStaysBoundedAndKeepsTheNewestLines) {
+  constexpr std::uintmax_t kLimit = 4000;
+  const auto line = [](int i) {
+    return R"({"n":)" + std::to_string(i) + R"(,"pad":")" + std::string(60, 'x') + R"("})";
+  };
+  int written = 0;
+  // Two runs, so a file left by the first counts towards the limit in the second.
+  for (int run = 0; run < 2; ++run) {
+    AnalyticsFileLog log(dir_ / "nested", kLimit);
+    for (int i = 0; i < 150; ++i) {
+      log.Append(line(written++));
+      if (i % 7 == 0) log.Flush();
+    }
+    log.Flush();
+    EXPECT_LE(fs::file_size(log.file()), kLimit);
+    EXPECT_LE(fs::file_size(log.old_file()), kLimit);
+  }
+  std::vector<int> numbers;
+  for (const char* name : {"analytics.jsonl.1", "analytics.jsonl"}) {
+    std::ifstream in(dir_ / "nested" / name);
+    for (std::string text; std::getline(in, text);) {
+      numbers.push_back(nlohmann::json::parse(text)["n"].get<int>());
+    }
+  }
+  ASSERT_FALSE(numbers.empty());
+  EXPECT_EQ(numbers.back(), written - 1);
+  for (std::size_t i = 1; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+  // A batch (at most seven lines here) goes whole into one file or the other.
+  EXPECT_GE(numbers.size() + 7, kLimit / (line(0).size() + 1)) << "a whole file's worth is kept";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "nested"), fs::directory_iterator()), 2);
+}
+
 TEST_F(AnalyticsFileLogTest, AFolderThatCannotBeWrittenMakesTheClientUnavailable) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "nested") << "a file where the folder should be";

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace unpark {
 namespace {
@@ -72,6 +73,28 @@ TEST_F(DebugLogTest, AFileGetsEveryLineWithItsTimeAndLevelWhileCapturesSeeTheTex
                                   {LogLevel::kWarning, "[Prefs]: moved aside"},
                                   {LogLevel::kError, "[GameSettings]: Unknown setting key!"},
                                   {LogLevel::kInfo, "after the file is gone"}}));
+}
+
+TEST(LogCaptureTest, KeptToFragmentsItHoldsOneLineForEachWhateverIsWritten) {
+  LogCapture capture;
+  Debug::Log("Level Started4");
+  Debug::Log("noise");
+  capture.KeepOnlyMatching({"FINISH", "Level"});
+  EXPECT_EQ(capture.Lines(), (std::vector<LogLine>{{LogLevel::kInfo, "Level Started4"}}));
+  for (int i = 0; i < 10'000; ++i) {
+    Debug::Log("noise " + std::to_string(i));
+    Debug::Log("Level Clear" + std::to_string(i));
+    Debug::LogError("FINISH and Level " + std::to_string(i));
+  }
+  EXPECT_EQ(capture.Lines().size(), 2u);
+  EXPECT_TRUE(capture.ContainsFragment("FINISH"));
+  capture.Clear();
+  Debug::Log("FINISH again");
+  EXPECT_TRUE(capture.ContainsFragment("FINISH")) << "a cleared capture takes lines anew";
+  EXPECT_FALSE(capture.ContainsFragment("Level"));
+  capture.KeepOnlyMatching({});
+  Debug::Log("FINISH");
+  EXPECT_TRUE(capture.Lines().empty());
 }
 
 TEST_F(DebugLogTest, AFileThatCannotBeOpenedIsRefused) {

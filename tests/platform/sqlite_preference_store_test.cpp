@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,10 +209,8 @@ TEST_F(SqlitePreferenceStoreTest, AFailedCommitIsReportedOnceAndItsChangesGoWith
   sqlite3_close(other);
   store.SetInt("c", 3);
   store.Flush();
-  const SqlitePreferenceStore reopened(File());
-  EXPECT_EQ(reopened.GetInt("a"), 1);
-  EXPECT_EQ(reopened.GetInt("b"), 2);
-  EXPECT_EQ(reopened.GetInt("c"), 3);
+  EXPECT_TRUE(store.IsSaved());
+  EXPECT_EQ(QueryText(File(), "SELECT group_concat(value, ',') FROM prefs ORDER BY key"), "1,2,3");
   EXPECT_EQ(ErrorCount(capture), 1);
 }
 
@@ -335,26 +336,37 @@ TEST_F(SqlitePreferenceStoreTest, FileLockedByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(SqlitePreferenceStore(File()).GetInt("coins"), 3);
 }
 
-// Makes a folder that no one may add files to, root included: the immutable flag (as
-// chattr +i sets it) stops new files in the folder, such as the -shm file WAL mode wants,
-// while the files already there stay writable. Where the flag is not available, and not
-// running as root, plain permissions do the same.
-class UnwritableFolder {
+// Makes a file that no one may write, or a folder that no one may add files to, root
+// included: the immutable flag (as chattr +i sets it) refuses writes to a file and new files
+// in a folder, such as the -shm file WAL mode wants, while the files already in a folder stay
+// writable. Where the flag is not available, and not running as root, plain permissions do
+// the same.
+class Unwritable {
  public:
-  explicit UnwritableFolder(fs::path dir) : dir_(std::move(dir)) {
+  explicit Unwritable(fs::path path) : path_(std::move(path)) {
     immutable_ = SetImmutable(true);
     if (!immutable_ && geteuid() != 0) {
-      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+      fs::permissions(path_, fs::is_directory(path_) ? fs::perms::owner_read | fs::perms::owner_exec
+                                                     : fs::perms::owner_read);
       chmodded_ = true;
     }
   }
-  ~UnwritableFolder() {
+  ~Unwritable() {
     if (immutable_) SetImmutable(false);
-    if (chmodded_) fs::permissions(dir_, fs::perms::owner_all);
+    if (chmodded_)
+      fs::permissions(path_,
+                      fs::perms::owner_read | fs::perms::owner_write |
+                          (fs::is_directory(path_) ? fs::perms::owner_exec : fs::perms::none));
   }
-  // True when a new file in the folder is refused.
+  // True when writing is refused: a new file in the folder, or opening the file to write.
   bool Holds() const {
-    const fs::path probe = dir_ / "probe";
+    if (!fs::is_directory(path_)) {
+      const int fd = ::open(path_.c_str(), O_WRONLY);
+      if (fd < 0) return true;
+      ::close(fd);
+      return false;
+    }
+    const fs::path probe = path_ / "probe";
     const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
     if (fd < 0) return true;
     ::close(fd);
@@ -364,7 +376,7 @@ class UnwritableFolder {
 
  private:
   bool SetImmutable(bool on) const {
-    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(path_.c_str(), O_RDONLY);
     if (fd < 0) return false;
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -376,7 +388,7 @@ class UnwritableFolder {
     return done;
   }
 
-  fs::path dir_;
+  fs::path path_;
   bool immutable_ = false;
   bool chmodded_ = false;
 };
@@ -391,7 +403,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyFolderStillGivesTheSavedProgress) {
   }
   const std::string before = ReadBytes(file);
   {
-    UnwritableFolder unwritable(folder);
+    Unwritable unwritable(folder);
     if (!unwritable.Holds()) GTEST_SKIP() << "cannot make a folder unwritable here";
     LogCapture capture;
     SqlitePreferenceStore store(file);
@@ -420,6 +432,243 @@ TEST_F(SqlitePreferenceStoreTest, NowhereToSaveKeepsValuesInMemory) {
     store.CommitFrame();
     EXPECT_EQ(store.GetInt("coins"), 5);
   }
+}
+
+// Kills a child process however the test leaves the scope.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  void Kill() {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended early";
+  }
+};
+
+// Something other than a store file under the store's name: opening it must neither hang
+// (a named pipe blocks a reader until a writer comes) nor touch it.
+struct NotAFileCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  fs::file_type type;  // what is there afterwards, as before
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const NotAFileCase kNotAFileCases[] = {
+    {"NamedPipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+     fs::file_type::fifo},
+    {"Folder", [](const fs::path& file) { fs::create_directory(file); }, fs::file_type::directory},
+    {"LinkToDevNull", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
+     fs::file_type::character},
+    {"NamedPipeForItsLog",
+     [](const fs::path& file) {
+       SqlitePreferenceStore(file).SetInt("coins", 3);
+       ASSERT_EQ(mkfifo((file.string() + "-wal").c_str(), 0600), 0);
+     },
+     fs::file_type::regular},
+};
+
+class NotAFileTest : public SqlitePreferenceStoreTest,
+                     public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileTest, IsLeftAloneAndTheSessionPlaysInMemorySayingSoOnce) {
+  GetParam().make(File());
+  {
+    LogCapture capture;
+    SqlitePreferenceStore store(File());
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_FALSE(store.IsSaved());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].level, LogLevel::kError);
+    EXPECT_TRUE(capture.ContainsFragment("will not be saved")) << capture.Lines()[0].text;
+    EXPECT_TRUE(capture.ContainsFragment(File().string())) << capture.Lines()[0].text;
+    store.SetInt("coins", 5);
+    store.Flush();
+    EXPECT_EQ(store.GetInt("coins"), 5);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
+  EXPECT_EQ(fs::status(File()).type(), GetParam().type);
+  EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, NotAFileTest, ::testing::ValuesIn(kNotAFileCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileGivesTheSavedProgressAndSaysNothingIsSaved) {
+  {
+    SqlitePreferenceStore store(File());
+    store.SetString("settings_current_level_id", "7");
+  }
+  const std::string before = ReadBytes(File());
+  {
+    Unwritable unwritable(File());
+    if (!unwritable.Holds()) GTEST_SKIP() << "cannot make a file unwritable here";
+    LogCapture capture;
+    SqlitePreferenceStore store(File());
+    EXPECT_EQ(store.GetString("settings_current_level_id"), "7");
+    EXPECT_FALSE(store.IsSaved());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.ContainsFragment("will not be saved")) << capture.Lines()[0].text;
+    store.SetString("settings_current_level_id", "8");
+    store.Flush();
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
+  EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
+}
+
+// Lets no file of this process grow past a few bytes while it lives, as a full disk
+// would: writes beyond the limit come back short or refused (the signal they would raise
+// is ignored). Space comes back when it goes.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved_;
+    tiny.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SqlitePreferenceStoreTest, AFullDiskKeepsTheLastSaveWholeAndSavesAgainWhenSpaceReturns) {
+  SqlitePreferenceStore store(File());
+  store.SetInt("level", 4);
+  store.SetString("text", std::string(3000, 'a'));
+  store.Flush();
+  ASSERT_TRUE(store.IsSaved());
+
+  LogCapture capture;
+  // Checked once space is back: a report written to a file meanwhile would be lost.
+  bool saved_while_full = true;
+  std::string level_in_file, text_in_file;
+  {
+    FullDisk full;
+    for (int frame = 5; frame <= 8; ++frame) {
+      store.SetInt("level", frame);
+      store.SetString("text", std::string(3000, static_cast<char>('a' + frame)));
+      store.CommitFrame();
+    }
+    store.Flush();
+    saved_while_full = store.IsSaved();
+    // What another reader of the file sees meanwhile.
+    level_in_file = QueryText(File(), "SELECT value FROM prefs WHERE key = 'level'");
+    text_in_file = QueryText(File(), "SELECT value FROM prefs WHERE key = 'text'");
+  }
+  EXPECT_FALSE(saved_while_full);
+  EXPECT_EQ(store.GetInt("level"), 8) << "the session goes on";
+  EXPECT_EQ(ErrorCount(capture), 1);
+  EXPECT_TRUE(capture.ContainsFragment("cannot be saved"));
+  EXPECT_EQ(level_in_file, "4") << "the last save stays whole";
+  EXPECT_EQ(text_in_file, std::string(3000, 'a'));
+
+  store.SetInt("coins", 1);
+  store.Flush();
+  EXPECT_TRUE(store.IsSaved());
+  EXPECT_TRUE(capture.ContainsFragment("saved to")) << "the log says saving works again";
+  EXPECT_EQ(ErrorCount(capture), 1);
+  EXPECT_EQ(QueryText(File(), "SELECT value FROM prefs WHERE key = 'level'"), "8");
+  EXPECT_EQ(QueryText(File(), "SELECT value FROM prefs WHERE key = 'coins'"), "1");
+}
+
+std::uintmax_t Footprint(const fs::path& file) {
+  std::uintmax_t bytes = 0;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file.string() + suffix, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+TEST_F(SqlitePreferenceStoreTest, TheFileAndItsLogStaySmallOverALongSession) {
+  SqlitePreferenceStore store(File());
+  std::uintmax_t largest = 0;
+  // A long session's worth of frames, each saving a little progress as a won level does.
+  for (int frame = 0; frame < 3000; ++frame) {
+    store.SetString("settings_current_level_id", std::to_string(frame));
+    store.SetString("settings_total_coins_count_id", std::to_string(frame * 7));
+    store.SetInt("Unlocked_Bonus_Levels", frame % 4);
+    store.CommitFrame();
+    if (frame % 100 == 99) {
+      store.Flush();
+      largest = std::max(largest, Footprint(File()));
+    }
+  }
+  EXPECT_LT(largest, 400u * 1024u);
+}
+
+// One copy of the game holds the save while the test's process opens it too.
+TEST_F(SqlitePreferenceStoreTest, ASecondCopyOfTheGameLoadsTheSaveButNeverWritesIt) {
+  int ready[2], go[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    close(go[1]);
+    {
+      SqlitePreferenceStore first(File());
+      first.SetString("settings_current_level_id", "95");
+      first.SetString("settings_total_coins_count_id", "2900");
+      first.Flush();
+      char byte = first.IsSaved() ? 1 : 0;
+      if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(3);
+      first.SetString("settings_total_coins_count_id", "2950");
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  ChildGuard child{pid};
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 1);
+  {
+    LogCapture capture;
+    SqlitePreferenceStore second(File());
+    EXPECT_FALSE(second.IsPersistent());
+    EXPECT_FALSE(second.IsSaved());
+    EXPECT_EQ(second.GetString("settings_current_level_id"), "95") << "it plays on from the save";
+    ASSERT_EQ(ErrorCount(capture), 1);
+    EXPECT_TRUE(capture.ContainsFragment("another copy of the game")) << capture.Lines()[0].text;
+    second.SetString("settings_current_level_id", "0");
+    second.SetString("settings_total_coins_count_id", "0");
+    second.Flush();
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    child.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  close(ready[0]);
+  close(go[1]);
+  LogCapture capture;
+  SqlitePreferenceStore reopened(File());
+  EXPECT_TRUE(reopened.IsPersistent()) << "the save is free once the first copy has gone";
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(reopened.GetString("settings_current_level_id"), "95");
+  EXPECT_EQ(reopened.GetString("settings_total_coins_count_id"), "2950");
 }
 
 // The writer in the kill test: every frame sets each key to the frame's number.
@@ -463,23 +712,6 @@ void ExpectWholeFrame(const PreferenceStore& store, int frame) {
   }
   _exit(0);
 }
-
-// Kills the writer however the test leaves the scope.
-struct ChildGuard {
-  pid_t pid;
-  ~ChildGuard() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  void Kill() {
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = 0;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended early";
-  }
-};
 
 // Waits for one report; false on end of stream or after a long stall.
 bool ReadReport(int fd, int& frame, int timeout_ms) {

@@ -15,8 +15,13 @@
 
 namespace unpark {
 
-AnalyticsFileLog::AnalyticsFileLog(std::filesystem::path data_dir)
-    : file_(std::move(data_dir) / kFileName), fd_(Open()), writer_([this] { Run(); }) {}
+AnalyticsFileLog::AnalyticsFileLog(std::filesystem::path data_dir, std::uintmax_t rotate_bytes)
+    : file_(std::move(data_dir) / kFileName),
+      rotate_bytes_(rotate_bytes),
+      fd_(Open()),
+      opened_(fd_ >= 0),
+      size_(opened_ ? static_cast<std::uintmax_t>(::lseek(fd_, 0, SEEK_END)) : 0),
+      writer_([this] { Run(); }) {}
 
 AnalyticsFileLog::~AnalyticsFileLog() {
   {
@@ -31,7 +36,7 @@ AnalyticsFileLog::~AnalyticsFileLog() {
 void AnalyticsFileLog::Append(std::string line) {
   {
     const std::lock_guard lock(mutex_);
-    if (fd_ < 0) return;
+    if (!opened_) return;
     queue_.push_back(std::move(line));
   }
   wake_.notify_one();
@@ -89,17 +94,38 @@ void AnalyticsFileLog::Write(const std::deque<std::string>& batch) {
     text += line;
     text += '\n';
   }
+  if (size_ > 0 && size_ + text.size() > rotate_bytes_) Rotate();
+  if (fd_ < 0) return;
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      Debug::LogError("The analytics log " + file_.string() +
-                      " could not be written: " + std::strerror(errno));
+      // Said once for a run of failures, such as a full disk, not once a batch.
+      if (!failing_) {
+        Debug::LogError("The analytics log " + file_.string() +
+                        " could not be written: " + std::strerror(errno));
+      }
+      failing_ = true;
       return;
     }
     done += static_cast<std::size_t>(wrote);
+    size_ += static_cast<std::size_t>(wrote);
   }
+  failing_ = false;
   ::fdatasync(fd_);
+}
+
+void AnalyticsFileLog::Rotate() {
+  ::close(fd_);
+  std::error_code error;
+  std::filesystem::rename(file_, old_file(), error);
+  if (error) {
+    Debug::LogError("The analytics log " + file_.string() + " could not be moved to " +
+                    old_file().string() + ": " + error.message());
+  }
+  fd_ = Open();
+  // A file that could not be moved grows by another limit's worth before the next try.
+  size_ = 0;
 }
 
 }  // namespace unpark

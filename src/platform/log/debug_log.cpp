@@ -155,11 +155,36 @@ bool LogCapture::ContainsFragment(std::string_view fragment) const {
 void LogCapture::Clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
+  held_.assign(fragments_.size(), false);
+}
+
+void LogCapture::KeepOnlyMatching(std::vector<std::string> fragments) {
+  std::lock_guard lock(mutex_);
+  filtered_ = true;
+  fragments_ = std::move(fragments);
+  held_.assign(fragments_.size(), false);
+  std::vector<LogLine> lines;
+  for (LogLine& line : lines_) {
+    if (Wanted(line)) lines.push_back(std::move(line));
+  }
+  lines_ = std::move(lines);
+}
+
+bool LogCapture::Wanted(const LogLine& line) {
+  if (!filtered_) return true;
+  bool wanted = false;
+  for (std::size_t i = 0; i < fragments_.size(); ++i) {
+    if (!held_[i] && line.text.find(fragments_[i]) != std::string::npos) {
+      held_[i] = true;
+      wanted = true;
+    }
+  }
+  return wanted;
 }
 
 void LogCapture::Append(LogLine line) {
   std::lock_guard lock(mutex_);
-  lines_.push_back(std::move(line));
+  if (Wanted(line)) lines_.push_back(std::move(line));
 }
 
 }  // namespace unpark

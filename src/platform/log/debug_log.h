@@ -61,12 +61,22 @@ class LogCapture {
   // Lines containing `fragment` anywhere.
   bool ContainsFragment(std::string_view fragment) const;
   void Clear();
+  // From now on (and among the lines held) keeps only what a search for one of
+  // `fragments` can still find: a line that holds a fragment no kept line holds yet. A
+  // long run then holds a handful of lines, not every line it wrote. No fragments, no lines.
+  void KeepOnlyMatching(std::vector<std::string> fragments);
 
   void Append(LogLine line);
 
  private:
+  // Under the lock: whether `line` is to be kept, marking the fragments it holds as held.
+  bool Wanted(const LogLine& line);
+
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
+  bool filtered_ = false;
+  std::vector<std::string> fragments_;
+  std::vector<bool> held_;  // per fragment: a kept line holds it
 };
 
 }  // namespace unpark

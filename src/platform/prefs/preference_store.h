@@ -32,6 +32,10 @@ class PreferenceStore {
   virtual void Flush() = 0;
   // Called by the frame loop at the end of every frame; commits what the frame wrote.
   virtual void CommitFrame() { Flush(); }
+  // True when what was handed to storage is stored: after a `Flush`, whether the progress
+  // so far is saved. False for a store that keeps values in memory only, and while
+  // storage refuses writes (a full disk).
+  virtual bool IsSaved() const { return false; }
 };
 
 }  // namespace unpark

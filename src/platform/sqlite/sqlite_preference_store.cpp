@@ -1,8 +1,12 @@
 #include "platform/sqlite/sqlite_preference_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -27,6 +31,11 @@ constexpr int kApplicationId = 0x556E706B;
 constexpr int kSchemaVersion = 1;
 // Long enough to ride out another program's short read, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 200;
+// The write-ahead log is folded into the file every few dozen pages and cut back to a
+// small size afterwards, so the store's footprint stays a few hundred KB however long
+// the game runs; a frame's commit is one or two pages.
+constexpr int kCheckpointPages = 32;
+constexpr int kJournalBytesKept = 64 * 1024;
 
 enum Kind : int { kIntKind = 0, kFloatKind = 1, kStringKind = 2 };
 
@@ -214,6 +223,9 @@ void UseDurableJournal(sqlite3* db, const std::filesystem::path& path) {
                       " cannot use WAL mode; using journal mode \"" + result + "\"");
   }
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(kJournalBytesKept);
+  sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_wal_autocheckpoint(db, kCheckpointPages);
 }
 
 // SQLite takes a file too short for its header for an empty database and would write a
@@ -263,11 +275,14 @@ OpenOutcome OpenFile(const std::filesystem::path& path, DbHandle& db, Preference
 
 // Reads a store that cannot be written, such as one in a folder the game may not write
 // (WAL mode wants its -shm file beside it). Tried as a plain read-only open first, then
-// as an unchanging file, which needs no side files at all.
-OpenOutcome ReadOnlyFile(const std::filesystem::path& path, PreferenceMap& cache) {
+// as an unchanging file, which needs no side files at all. A file that another copy of the
+// game is writing is never read as unchanging: that would miss its latest commits.
+OpenOutcome ReadOnlyFile(const std::filesystem::path& path, PreferenceMap& cache,
+                         bool may_be_changing) {
   OpenOutcome outcome = CheckHeader(path);
   if (outcome.status != OpenOutcome::Status::kOpen) return outcome;
   for (const bool immutable : {false, true}) {
+    if (immutable && may_be_changing) break;
     const std::string uri = "file:" + path.string() + (immutable ? "?immutable=1" : "");
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
@@ -290,6 +305,76 @@ OpenOutcome ReadOnlyFile(const std::filesystem::path& path, PreferenceMap& cache
   return outcome;
 }
 
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+// What stands at the store's name (or a side file's) when it is not a plain file, such as
+// a folder, a named pipe or a link to a device; empty when it is a file or missing.
+// Opening any of those would fail, hang or throw the progress away.
+std::string NotAFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  switch (status.type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::regular:
+      return {};
+    case std::filesystem::file_type::directory:
+      return "a folder";
+    case std::filesystem::file_type::fifo:
+      return "a named pipe";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+      return "a device";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return error ? error.message() : "not a file";
+  }
+}
+
+std::string NotAStoreFile(const std::filesystem::path& path) {
+  if (std::string what = NotAFile(path); !what.empty()) return Quoted(path) + " is " + what;
+  for (const char* side : kSideFiles) {
+    const std::filesystem::path side_path = path.string() + side;
+    if (std::string what = NotAFile(side_path); !what.empty()) {
+      return Quoted(side_path) + " is " + what;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// Held for as long as the store is open, so two copies of the game never write one save:
+// an advisory lock on a file beside the store. A lock that cannot be made at all (a
+// read-only folder) does not stop the game; such a store cannot be written anyway.
+class SqlitePreferenceStore::WriterLock {
+ public:
+  explicit WriterLock(const std::filesystem::path& store) {
+    const std::string name = store.string() + ".lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd_ < 0) fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd_ < 0) return;
+    int result = 0;
+    do {
+      result = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    held_by_other_ = result != 0 && errno == EWOULDBLOCK;
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+
+  bool HeldByAnother() const { return held_by_other_; }
+
+ private:
+  int fd_ = -1;
+  bool held_by_other_ = false;
+};
+
+namespace {
+
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -298,8 +383,6 @@ std::string UtcStamp() {
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
   return text;
 }
-
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 
 bool AnyExists(const std::filesystem::path& path) {
   std::error_code error;
@@ -430,10 +513,21 @@ class SqlitePreferenceStore::Writer {
     idle_.wait(lock, [&] { return tried_ == submitted_; });
   }
 
-  // Why commits started failing, once per run of failures.
-  std::optional<std::string> TakeNewFailure() {
+  // What changed since the last call: why commits started failing, once per run of
+  // failures, and whether a commit went through again after one.
+  struct News {
+    std::optional<std::string> failure;
+    bool recovered = false;
+  };
+  News TakeNews() {
     std::lock_guard lock(mutex_);
-    return std::exchange(new_failure_, std::nullopt);
+    return {std::exchange(new_failure_, std::nullopt), std::exchange(recovered_, false)};
+  }
+
+  // True while the last commit tried failed.
+  bool Failing() const {
+    std::lock_guard lock(mutex_);
+    return failing_;
   }
 
  private:
@@ -451,8 +545,11 @@ class SqlitePreferenceStore::Writer {
       lock.lock();
       if (failure.empty()) {
         carried_.clear();
+        // A failure the main thread has not heard of yet needs no word of recovery.
+        if (failing_) recovered_ = !std::exchange(new_failure_, std::nullopt);
       } else if (!failing_) {
         new_failure_ = failure;
+        recovered_ = false;
       }
       failing_ = !failure.empty();
       ++tried_;
@@ -464,7 +561,7 @@ class SqlitePreferenceStore::Writer {
   std::string Commit(const Changes& changes);
 
   Database& database_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<Changes> queue_;
@@ -473,6 +570,7 @@ class SqlitePreferenceStore::Writer {
   long long tried_ = 0;
   bool stopping_ = false;
   bool failing_ = false;
+  bool recovered_ = false;
   std::optional<std::string> new_failure_;
   std::thread thread_;  // last: it starts once everything above exists
 };
@@ -484,8 +582,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path) : path_
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   CommitPending();
-  // A process that exits waits for its last commit.
+  // A process that exits waits for its last commit; the lock goes once the file is closed.
   writer_.reset();
+  database_.reset();
+  lock_.reset();
 }
 
 void SqlitePreferenceStore::Open() {
@@ -497,6 +597,15 @@ void SqlitePreferenceStore::Open() {
   const std::filesystem::path folder = path_.parent_path();
   if (!folder.empty() && !DataDirectory::Create(folder)) {
     Debug::LogError("[Prefs]: Cannot use the store file " + Quoted(path_) + memory_only);
+    return;
+  }
+  if (const std::string what = NotAStoreFile(path_); !what.empty()) {
+    Debug::LogError("[Prefs]: Cannot use the store file: " + what + ", not a file" + memory_only);
+    return;
+  }
+  lock_ = std::make_unique<WriterLock>(path_);
+  if (lock_->HeldByAnother()) {
+    ReadWhileAnotherWrites();
     return;
   }
   auto database = std::make_unique<Database>();
@@ -530,11 +639,23 @@ void SqlitePreferenceStore::Open() {
   database_ = std::move(database);
 }
 
+void SqlitePreferenceStore::ReadWhileAnotherWrites() {
+  std::error_code error;
+  PreferenceMap values;
+  const bool loaded = std::filesystem::exists(path_, error) &&
+                      ReadOnlyFile(path_, values, true).status == OpenOutcome::Status::kOpen;
+  if (loaded) cache_ = std::move(values);
+  Debug::LogError("[Prefs]: The store file " + Quoted(path_) +
+                  " is in use by another copy of the game; " +
+                  (loaded ? "its saved progress is loaded, but " : "") +
+                  "progress made in this one will not be saved");
+}
+
 bool SqlitePreferenceStore::ReadsWithoutWriting(const std::string& why_not_writable) {
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return false;
   PreferenceMap values;
-  if (ReadOnlyFile(path_, values).status != OpenOutcome::Status::kOpen) return false;
+  if (ReadOnlyFile(path_, values, false).status != OpenOutcome::Status::kOpen) return false;
   cache_ = std::move(values);
   Debug::LogError("[Prefs]: The store file " + Quoted(path_) + " can be read but not written (" +
                   why_not_writable + "); the saved progress is loaded, but progress made now " +
@@ -568,12 +689,18 @@ void SqlitePreferenceStore::Flush() {
   ReportFailure();
 }
 
+bool SqlitePreferenceStore::IsSaved() const {
+  return writer_ && !writer_->Failing();
+}
+
 void SqlitePreferenceStore::ReportFailure() {
   if (!writer_) return;
-  if (const std::optional<std::string> failure = writer_->TakeNewFailure()) {
-    Debug::LogError("[Prefs]: Could not save to the store file " + Quoted(path_) + " (" + *failure +
-                    "); will retry");
+  const Writer::News news = writer_->TakeNews();
+  if (news.failure) {
+    Debug::LogError("[Prefs]: Progress cannot be saved to the store file " + Quoted(path_) + " (" +
+                    *news.failure + "); the game goes on and will retry");
   }
+  if (news.recovered) Debug::Log("[Prefs]: Progress is saved to " + Quoted(path_) + " again");
 }
 
 std::string SqlitePreferenceStore::Writer::Commit(const Changes& changes) {

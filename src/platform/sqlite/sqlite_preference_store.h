@@ -10,8 +10,15 @@
 // transaction is on disk: a process killed at any instant, or a phone that loses power,
 // leaves a file that opens and holds the frames handed over up to some point, each frame
 // wholly or not at all, and at least every frame before the last `Flush` that returned.
-// A commit that fails is reported once on the error log and its changes go again with
-// the next frame's.
+// A commit that fails (a full disk) is reported once on the error log, leaves the file
+// as the last commit that went through, and its changes go again with the next frame's;
+// the first commit that goes through again says so on the debug log. `IsSaved` tells
+// whether the progress so far is in the file. The write-ahead log is checkpointed and cut
+// back often, so the file and its side files stay a few hundred KB at most.
+//
+// Only one store writes a file at a time: an advisory lock on "<name>.lock" beside it is
+// held while the store is open. A second copy of the game on the same folder loads what
+// the first saved, says once that it will not save, and never writes the file.
 //
 // A file that cannot serve as the store (not a database, failing its integrity check,
 // holding tables of another program or version) is renamed to
@@ -20,8 +27,9 @@
 // default. A sound file that cannot be written (it, or its folder, is read-only) is read
 // all the same, so the player keeps their progress, and the log says once that nothing
 // will be saved. When no file can be used at all (no folder, a folder that cannot be created,
-// a file locked by another program) the store logs an error and keeps this session's
-// values in memory only. Nothing here throws.
+// a file locked by another program, a folder, named pipe or device where the file should
+// be) the store logs an error and keeps this session's values in memory only, leaving
+// what is there untouched. Nothing here throws, and opening never waits on a pipe.
 
 #include <filesystem>
 #include <map>
@@ -68,13 +76,17 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
   // False when the store fell back to memory and nothing will be saved.
   bool IsPersistent() const { return database_ != nullptr; }
+  bool IsSaved() const override;
   const std::filesystem::path& Path() const { return path_; }
 
  private:
   struct Database;
   class Writer;
+  class WriterLock;
 
   void Open();
+  // When another copy of the game holds the store: loads what it saved, and says so.
+  void ReadWhileAnotherWrites();
   // After a failed open: loads the file read-only when it is sound, and says so.
   bool ReadsWithoutWriting(const std::string& why_not_writable);
   void Write(std::string_view key, PreferenceValue value);
@@ -87,6 +99,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   PreferenceMap cache_;
   // Changes not yet in the file, by key; an empty value is a deletion.
   std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
+  // Held while this store may write the file; outlives the database.
+  std::unique_ptr<WriterLock> lock_;
   std::unique_ptr<Database> database_;
   // Owns the database once it is open; stopped before the database closes.
   std::unique_ptr<Writer> writer_;
