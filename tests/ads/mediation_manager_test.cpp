@@ -220,12 +220,12 @@ struct SecondAdvertCase {
   const char* line;  // its dispatch line
 };
 
-class SecondAdvertTest : public MediationManagerTest,
-                         public ::testing::WithParamInterface<SecondAdvertCase> {};
+class MediationManagerSecondAdvertTest : public MediationManagerTest,
+                                         public ::testing::WithParamInterface<SecondAdvertCase> {};
 
 // A skip watched to the end, and the next reward button pressed as soon as the next
 // advert has loaded, inside the hand-over of the first reward.
-TEST_P(SecondAdvertTest, EachGrantServesTheAdvertThatEarnedIt) {
+TEST_P(MediationManagerSecondAdvertTest, EachGrantServesTheAdvertThatEarnedIt) {
   const SecondAdvertCase c = GetParam();
   AdNetworkSettings settings = TestNetwork();
   settings.loadLatency = 0.02;
@@ -252,7 +252,7 @@ TEST_P(SecondAdvertTest, EachGrantServesTheAdvertThatEarnedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SecondAdvertTest,
+    Cases, MediationManagerSecondAdvertTest,
     ::testing::Values(SecondAdvertCase{"Hammer", Flag::Add_Hammer_Count, "Hammer"},
                       SecondAdvertCase{"SkipAgain", Flag::Skip_Level, "Skip_Level"}),
     [](const auto& param) { return std::string(param.param.name); });
