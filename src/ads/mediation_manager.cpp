@@ -324,7 +324,9 @@ bool MediationManager::ShowRewardedAd() {
   if (_rewardedAd && _rewardedAd->CanShowAd()) {
     Debug::Log("Showing rewarded ad.");
     SetFullScreenAdShowing(true);
-    _rewardedAd->Show(OnMain<Reward>([this](Reward reward) { OnReward(reward); }));
+    const int show = ++rewardedShows_;
+    askedFor_.reset();  // an advert closed early earned nothing; this one takes over
+    _rewardedAd->Show(OnMain<Reward>([this, show](Reward reward) { OnReward(reward, show); }));
     return true;
   }
   Debug::LogError("Rewarded ad is not ready yet.");
@@ -332,15 +334,36 @@ bool MediationManager::ShowRewardedAd() {
   return false;
 }
 
-void MediationManager::OnReward(const Reward& reward) {
+void MediationManager::OnReward(const Reward& reward, int show) {
   Debug::Log("Rewarded ad granted a reward: " + Amount(reward.amount) + " " + reward.type);
+  std::optional<RewardFlag> earned;
+  if (askedFor_ && askedFor_->show == show) {
+    earned = askedFor_->flag;
+    askedFor_.reset();
+  }
   scene().tweens().DelayedCall(
-      kRewardHandOver, [this] { AllRewardedAds_Success(); }, true, &gameObject());
+      kRewardHandOver, [this, earned] { Grant(earned); }, true, &gameObject());
+}
+
+void MediationManager::Grant(std::optional<RewardFlag> earned) {
+  if (earned) {
+    LowerFlags();
+    Raise(*earned);
+  }
+  AllRewardedAds_Success();
+  // An advert asked for during the hand-over keeps its flag for its own reward.
+  if (askedFor_) Raise(askedFor_->flag);
 }
 
 bool MediationManager::RequestReward(RewardFlag flag) {
   if (!ShowRewardedAd()) return false;
   LowerFlags();
+  Raise(flag);
+  askedFor_ = AskedReward{rewardedShows_, flag};
+  return true;
+}
+
+void MediationManager::Raise(RewardFlag flag) {
   switch (flag) {
     case RewardFlag::Revive_Level:
       isRevive_Level = true;
@@ -361,7 +384,6 @@ bool MediationManager::RequestReward(RewardFlag flag) {
       isAdd_Hammer_Count = true;
       break;
   }
-  return true;
 }
 
 void MediationManager::LowerFlags() {

@@ -14,7 +14,10 @@
 // muted. A placement that is loading is not loaded again over its own handle.
 //
 // Reward flags: a reward button raises its flag only when a rewarded ad is actually shown,
-// and lowers every other, so at most one reward is pending; the reward lowers it.
+// and lowers every other, so at most one reward is pending; the reward lowers it. Each
+// grant belongs to the advert that earned it: during the hand-over another advert may be
+// asked for, and the grant still serves the flag of the advert watched, never the one
+// showing now.
 
 #include <array>
 #include <chrono>
@@ -131,7 +134,11 @@ class MediationManager final : public ComponentOf<MediationManager> {
                                  std::function<void()> reload, bool reloadBeforeLog);
   void OnInterstitialLoaded(std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error);
   void OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, std::optional<AdError> error);
-  void OnReward(const Reward& reward);
+  void OnReward(const Reward& reward, int show);
+  // The dispatch of one earned reward: what `earned` stands for, or whatever is raised for
+  // an advert that no reward button asked for.
+  void Grant(std::optional<RewardFlag> earned);
+  void Raise(RewardFlag flag);
   void RequestAppOpenAd(int slot);
   void DestroyAppOpenAd(int slot);
   void OnAppOpenLoaded(int slot, std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error);
@@ -143,6 +150,14 @@ class MediationManager final : public ComponentOf<MediationManager> {
   bool interstitialLoading_ = false;
   std::shared_ptr<RewardedAd> _rewardedAd;
   bool rewardedLoading_ = false;
+  // Rewarded adverts shown so far, and the one a reward button asked for and whose reward
+  // has not come yet.
+  struct AskedReward {
+    int show = 0;
+    RewardFlag flag = RewardFlag::Revive_Level;
+  };
+  int rewardedShows_ = 0;
+  std::optional<AskedReward> askedFor_;
   std::array<AppOpenSlot, 3> appOpen_;
   bool fullScreenShowing_ = false;
   float timeScaleBefore_ = 1.0f;

@@ -119,8 +119,10 @@ void LevelEndScreens::ShowButtonsOnce() {
   buttonsTimer_.Kill();
   if (buttonsShown_) return;
   buttonsShown_ = true;
+  // The complete panel comes over the win panel before its buttons could take a press,
+  // and offers the bonus and the way on itself: then the win panel's stay hidden.
   EnvironmentWinPanel* panel = field_ ? field_->EnvironmentWinPanel() : nullptr;
-  if (panel) {
+  if (panel && !Complete_Panel) {
     panel->ShowButtons();
   } else {
     UITouchHandler::SetEnabled(true);
@@ -133,8 +135,10 @@ void LevelEndScreens::Add_More_Coins() {
   MediationManager::instance->RequestReward(MediationManager::RewardFlag::AddFree_Coins);
 }
 
+// The bonus is paid wherever the player has gone since the advert closed: it belongs to
+// the win it was asked for on, and the next win's panel offers its own.
 void LevelEndScreens::GetX3Click() {
-  if (bonusGranted_ || !GameController::WinStage()) return;
+  if (bonusGranted_) return;
   bonusGranted_ = true;
   if (GameController::instance) GameController::instance->Double_Reward();
   SetShown(CoinsBonus_Button, false);
@@ -182,6 +186,10 @@ Routine LevelEndScreens::HideTriesTextSoon() {
 
 void LevelEndScreens::ShowTotalReward(int total) {
   Write(Total_Reward_Text, total);
+}
+
+void LevelEndScreens::ShowLevelReward(int coins) {
+  Write(Level_Reward_Text, coins);
 }
 
 void LevelEndScreens::BackToMainMenu_Panel() {

@@ -7,7 +7,10 @@
 //
 // The win panel's buttons show once the counted coins reach the reward, or after
 // `buttonsTimeout` seconds whatever the coins do, so a coin that never lands never
-// leaves the player without a way on. Leaving the level cancels its coins.
+// leaves the player without a way on. Leaving the level cancels its coins. A scene with a
+// complete panel never shows them: that panel covers the win panel 3.2 s after the win,
+// before the buttons could be pressed, and offers the bonus itself; input opens when the
+// buttons would have come.
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
@@ -56,13 +59,16 @@ class LevelEndScreens final : public ComponentOf<LevelEndScreens> {
   // The coin-bonus button: a rewarded advert is asked for; its grant is `GetX3Click`.
   // Without an advert service the grant comes at once.
   void Add_More_Coins();
-  // The coin bonus, once per win; both bonus buttons go once granted.
+  // The coin bonus, once per win, also once the player has left the win screen; both
+  // bonus buttons go once granted.
   void GetX3Click();
   // The hand-over to the next level: the complete panel goes, the roads open a second
   // later, a bonus stage ahead unlocks a menu entry, a bonus stage behind offers the next
   // scenery, the markers move to the new level number and the reward is tallied.
   void CollectCoins(int amountOfCoins);
   void ShowTotalReward(int total);
+  // The coins the win has paid, once credited.
+  void ShowLevelReward(int coins);
   // Back to the main menu: the roads close, the fail panel goes, the menu panel shows.
   void BackToMainMenu_Panel();
   void OnUnlockBonusLevel_Panel();

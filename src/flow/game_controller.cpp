@@ -290,6 +290,7 @@ void GameController::FinishLevel() {
   if (CurrentLevelId() > kLastLevelNumber) WrapSequence();
   // The reward is that of the level number reached.
   lastWin_ = LevelResult{won, index, RewardFor(CurrentLevelId())};
+  paidForLastWin_ = 0;
   SavePendingReward(lastWin_->reward * (bonus ? 2 : 1));
   if (EnvironmentController* field = LevelController::Environment()) field->Deactive_RoadCollider();
   Debug::Log("FINISH");
@@ -342,33 +343,57 @@ int GameController::WinAmountOfCoins() {
   return won ? won->reward : 0;
 }
 
+// A stored reward nothing could have written (negative, or past what a balance may hold)
+// is damage: it reads as nothing owed.
+int GameController::PendingReward() {
+  PreferenceStore* raw = RawPrefs();
+  if (!raw || !raw->HasKey(RawPrefKeys::PENDING_REWARD_KEY)) return 0;
+  const int pending = raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY);
+  if (pending >= 0 && pending <= GameSettingsPrefs::kMaxCount) return pending;
+  Debug::LogError("[GameController]: Stored reward left unpaid " + Decimal(pending) +
+                  " is out of its range; nothing is credited for it");
+  raw->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
+  return 0;
+}
+
 void GameController::SavePendingReward(int coins) {
   PreferenceStore* raw = RawPrefs();
   if (!raw) return;
+  const int owed = PendingReward();
   raw->SetInt(RawPrefKeys::PENDING_REWARD_KEY,
-              raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) + coins);
+              std::min(coins, GameSettingsPrefs::kMaxCount - owed) + owed);
 }
 
 void GameController::CreditRewardLeftUnpaid() {
-  PreferenceStore* raw = RawPrefs();
-  const int unpaid = raw ? raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) : 0;
+  const int unpaid = PendingReward();
   if (unpaid <= 0) return;
-  SetTotal_CoinsCount(Total_CoinsCount() + unpaid);
-  raw->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
-  Debug::Log("[GameController]: Credited " + Decimal(unpaid) +
+  const int credited = CreditCoins(unpaid);
+  RawPrefs()->DeleteKey(RawPrefKeys::PENDING_REWARD_KEY);
+  Debug::Log("[GameController]: Credited " + Decimal(credited) +
              " coins left unpaid by the last run");
 }
 
+int GameController::CreditCoins(int coins) {
+  const int balance = Total_CoinsCount();
+  const int credited = std::clamp(coins, 0, std::max(0, GameSettingsPrefs::kMaxCount - balance));
+  SetTotal_CoinsCount(balance + credited);
+  if (instance) instance->paidForLastWin_ += credited;
+  return credited;
+}
+
 void GameController::ShowTotalCoins() {
-  if (LevelEndScreens* screens = Screens()) screens->ShowTotalReward(Total_CoinsCount());
+  LevelEndScreens* screens = Screens();
+  if (!screens) return;
+  screens->ShowTotalReward(Total_CoinsCount());
+  if (instance) screens->ShowLevelReward(instance->paidForLastWin_);
 }
 
 void GameController::Single_Reward() {
   const int reward = WinAmountOfCoins();
-  SetTotal_CoinsCount(Total_CoinsCount() + reward);
+  CreditCoins(reward);
   // Credited now, so no longer owed; written in the same frame as the balance.
   if (PreferenceStore* raw = RawPrefs(); raw && raw->HasKey(RawPrefKeys::PENDING_REWARD_KEY)) {
-    const int owed = raw->GetInt(RawPrefKeys::PENDING_REWARD_KEY) - reward;
+    const int owed = PendingReward() - reward;
     if (owed > 0) {
       raw->SetInt(RawPrefKeys::PENDING_REWARD_KEY, owed);
     } else {
@@ -378,11 +403,9 @@ void GameController::Single_Reward() {
   ShowTotalCoins();
 }
 
+// One more reward, whether it comes before or after the credit of the win.
 void GameController::Double_Reward() {
-  // Taken off and added back twice, so the bonus is one more reward whenever it comes.
-  const int reward = WinAmountOfCoins();
-  SetTotal_CoinsCount(Total_CoinsCount() - reward);
-  SetTotal_CoinsCount(Total_CoinsCount() + 2 * reward);
+  CreditCoins(WinAmountOfCoins());
   ShowTotalCoins();
 }
 

@@ -119,6 +119,8 @@ class GameController final : public ComponentOf<GameController> {
   // at a bonus stage).
   void FinishLevel();
   // Adds the field's reward to the balance; the coin bonus of an advert adds it once more.
+  // The balance never goes past the most a stored count may hold. The complete panel then
+  // shows the total and what the win has paid so far.
   void Single_Reward();
   void Double_Reward();
   // From the win screen on: right after the wrap only the main menu opens; otherwise the
@@ -174,6 +176,9 @@ class GameController final : public ComponentOf<GameController> {
   // The reward of a win is saved with the level numbers until it is credited, so a run
   // that ends in between pays it at the next start.
   static void SavePendingReward(int coins);
+  static int PendingReward();
+  // Adds `coins` to the balance, never past its most; what was added.
+  static int CreditCoins(int coins);
   void CreditRewardLeftUnpaid();
   void CollectCars();
 
@@ -182,6 +187,7 @@ class GameController final : public ComponentOf<GameController> {
   bool startStage = false;
   bool winStage = false;
   std::optional<LevelResult> lastWin_;
+  int paidForLastWin_ = 0;  // coins credited for `lastWin_` so far
   // The state as it was before the last win, while the win can still be restarted.
   std::optional<BeforeWin> beforeLastWin_;
 };

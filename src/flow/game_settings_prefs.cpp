@@ -30,9 +30,8 @@ struct Range {
   double max = std::numeric_limits<int>::max();
 };
 
-// Counts that only grow by small steps in play: far above any player's total, far enough
-// below the int limit that no reward, purchase or win can overflow them.
-constexpr Range kCount{0, 1'000'000'000};
+// Counts that only grow by small steps in play.
+constexpr Range kCount{0, GameSettingsPrefs::kMaxCount};
 constexpr Range kAny{};
 
 struct Default {

@@ -47,6 +47,11 @@ class GameSettingsPrefs {
   static constexpr std::string_view VOLUME_KEY = "volume";
   static constexpr std::string_view VIBRATION_KEY = "vibration";
 
+  // The most a stored count (coins, boosters, the bonus-stage counter) may hold: far above
+  // any player's total, far enough below the int limit that no reward, purchase or win
+  // overflows it. A stored count above it reads as damage, so nothing may write one.
+  static constexpr int kMaxCount = 1'000'000'000;
+
   // The current value of setting `key`, asked for with the setting's own type. A name
   // that is no setting logs "[GameSettings]: Unknown setting key!" and gives 0, 0.0 or
   // false; so does a setting of another type, with its own error line.

@@ -11,6 +11,9 @@ namespace unpark::RawPrefKeys {
 inline constexpr std::string_view FIRST_TIME_KEY = "FirstTime";
 // The level number shown once the sequence has wrapped after its last level.
 inline constexpr std::string_view DUMMY_TEXT_KEY = "DummyText";
+// The level number that number was counted for, so a relaunch knows whether the level in
+// play is the one the player saw or the one a win moved on to.
+inline constexpr std::string_view DUMMY_TEXT_LEVEL_KEY = "DummyTextLevel";
 // The unlocked entries of the bonus-level menu.
 inline constexpr std::string_view UNLOCKED_BONUS_LEVELS_KEY = "Unlocked_Bonus_Levels";
 // The coins of a win not credited yet; a run that ends before the credit pays them at the

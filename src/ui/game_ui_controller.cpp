@@ -60,16 +60,25 @@ void GameUIController::SetLevelText(int level) {
 int GameUIController::WrappedLabelNumber(int level) {
   PreferenceStore& raw = *GameController::RawPrefs();
   int value = raw.GetInt(RawPrefKeys::DUMMY_TEXT_KEY);
-  // A relaunch shows what the player last saw, unless nothing was shown since the wrap.
-  const bool sameLevel = wrappedLabelLevel_ == level ||
-                         (wrappedLabelLevel_ < 0 && value > GameController::kFirstWrappedLevelText);
-  if (!sameLevel) {
+  if (wrappedLabelLevel_ < 0) wrappedLabelLevel_ = CountedLevel(raw, value, level);
+  if (wrappedLabelLevel_ != level) {
     ++value;
     raw.SetInt(RawPrefKeys::DUMMY_TEXT_KEY, value);
     Debug::Log("store_text_index" + std::to_string(value));
   }
+  raw.SetInt(RawPrefKeys::DUMMY_TEXT_LEVEL_KEY, level);
   wrappedLabelLevel_ = level;
   return value;
+}
+
+// At a relaunch: the level number the stored count was shown for. A store kept before
+// that was saved tells only whether a count was shown since the wrap; it is taken to be
+// for the level in play.
+int GameUIController::CountedLevel(const PreferenceStore& raw, int count, int level) {
+  if (raw.HasKey(RawPrefKeys::DUMMY_TEXT_LEVEL_KEY)) {
+    return raw.GetInt(RawPrefKeys::DUMMY_TEXT_LEVEL_KEY);
+  }
+  return count > GameController::kFirstWrappedLevelText ? level : -1;
 }
 
 void GameUIController::SetCoinsAmount(int coinsAmount) {

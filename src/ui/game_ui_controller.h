@@ -11,8 +11,9 @@
 // The level label, once the sequence has gone back after its last level, counts on from
 // the number stored under "DummyText" (33 at the wrap) instead of showing the repeated
 // level's own number. It counts once for every level number it is shown for, so a
-// restart keeps its number, and a stored number of 33 or more means the wrap happened, so
-// a relaunch shows the number the player last saw.
+// restart keeps its number, and a stored number of 33 or more means the wrap happened.
+// The level number it was counted for is stored with it, so a relaunch on the same level
+// shows the number the player last saw, and one after a win counts on.
 
 #include "core/types.h"
 #include "platform/scene/component_fields.h"
@@ -22,6 +23,7 @@ namespace unpark {
 
 class Button;
 class GameObject;
+class PreferenceStore;
 class RectTransform;
 class Text;
 
@@ -68,6 +70,7 @@ class GameUIController final : public ComponentOf<GameUIController, UICanvasAbst
   void Slide(Button* button, Vec2 to, bool shown);
   // The number the label shows after the wrap for level number `level`.
   int WrappedLabelNumber(int level);
+  static int CountedLevel(const PreferenceStore& raw, int count, int level);
 
   // The level number the wrapped label last counted for; -1 before the first.
   int wrappedLabelLevel_ = -1;

@@ -214,6 +214,49 @@ TEST_F(MediationManagerTest, AnAdClosedEarlyGrantsNothingAndTheNextButtonTakesOv
   EXPECT_EQ(log.Count("Skip_Level"), 0);
 }
 
+struct SecondAdvertCase {
+  const char* name;
+  Flag flag;
+  const char* line;  // its dispatch line
+};
+
+class MediationManagerSecondAdvertTest : public MediationManagerTest,
+                                         public ::testing::WithParamInterface<SecondAdvertCase> {};
+
+// A skip watched to the end, and the next reward button pressed as soon as the next
+// advert has loaded, inside the hand-over of the first reward.
+TEST_P(MediationManagerSecondAdvertTest, EachGrantServesTheAdvertThatEarnedIt) {
+  const SecondAdvertCase c = GetParam();
+  AdNetworkSettings settings = TestNetwork();
+  settings.loadLatency = 0.02;
+  Build(settings);
+  LoadAll();
+  LogCapture log;
+  ASSERT_TRUE(ads_->RequestReward(Flag::Skip_Level));
+  scene_.RunSeconds(4.9);
+  for (int frame = 0; frame < 60 && ads_->IsFullScreenAdShowing(); ++frame) scene_.RunFrames(1);
+  ASSERT_FALSE(ads_->IsFullScreenAdShowing());
+  scene_.RunFrames(3);
+  ASSERT_EQ(log.Count("Skip_Level"), 0) << "still in the hand-over";
+  ASSERT_TRUE(ads_->RequestReward(c.flag));
+
+  scene_.RunSeconds(0.2);
+  EXPECT_EQ(log.Count("Skip_Level"), 1) << "the skip that was watched";
+  if (c.flag != Flag::Skip_Level) {
+    EXPECT_EQ(log.Count(c.line), 0) << "not while its ad shows";
+  }
+  WatchToTheEnd();
+  EXPECT_EQ(log.Count("Rewarded ad granted a reward: 1 coins"), 2);
+  EXPECT_EQ(log.Count(c.line), c.flag == Flag::Skip_Level ? 2 : 1) << "the second advert's own";
+  EXPECT_FALSE(ads_->isSkip_Level || ads_->isAdd_Hammer_Count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediationManagerSecondAdvertTest,
+    ::testing::Values(SecondAdvertCase{"Hammer", Flag::Add_Hammer_Count, "Hammer"},
+                      SecondAdvertCase{"SkipAgain", Flag::Skip_Level, "Skip_Level"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(MediationManagerTest, TheDispatchServesEveryRaisedFlagInItsOrder) {
   Build();
   LogCapture log;

@@ -42,6 +42,8 @@ class PanelsTest : public flow_test::FlowTest {
   }
   EnvironmentWinPanel& win() { return *field_->EnvironmentWinPanel(); }
   EnvironmentStartPanel& start() { return *field_->EnvironmentStartPanel(); }
+  // A field whose win panel is the way on: no complete panel comes over it.
+  void WithoutCompletePanel() { screens_->Complete_Panel = nullptr; }
 };
 
 TEST_F(PanelsTest, TheWinPanelOfASixByTenLevelHasTheExactLayout) {
@@ -175,6 +177,7 @@ TEST_F(PanelsTest, TheStartPanelFadesInOpensInputThenPulses) {
 }
 
 TEST_F(PanelsTest, CoinsCountUpWithARisingPitchAndBringTheButtons) {
+  WithoutCompletePanel();
   PlayLevel(4);
   WinLevel();
   screens_->winAmountOfCoins = 10;
@@ -198,6 +201,7 @@ TEST_F(PanelsTest, CoinsCountUpWithARisingPitchAndBringTheButtons) {
 }
 
 TEST_F(PanelsTest, WithoutCoinsTheButtonsStillComeAndTheBonusIsGrantedOnce) {
+  WithoutCompletePanel();
   GameObject& complete_bonus = scene_->CreateObject("CoinsBonusButton");
   screens_->CoinsBonus_Button = &complete_bonus;
   PlayLevel(4);
@@ -222,6 +226,7 @@ TEST_F(PanelsTest, WithoutCoinsTheButtonsStillComeAndTheBonusIsGrantedOnce) {
 }
 
 TEST_F(PanelsTest, ARewardOfZeroShowsTheButtonsAtOnceAndCoinsOfALevelLeftAreNotCounted) {
+  WithoutCompletePanel();
   PlayLevel(4);
   WinLevel();
   screens_->ShowWinPanel(*DatabaseLevel(4), 0);
@@ -233,6 +238,19 @@ TEST_F(PanelsTest, ARewardOfZeroShowsTheButtonsAtOnceAndCoinsOfALevelLeftAreNotC
   screens_->LeaveLevel();
   screens_->CollectCoin();
   EXPECT_FALSE(win().getX3Button->gameObject().activeSelf()) << "late coins count for nothing";
+}
+
+TEST_F(PanelsTest, UnderACompletePanelTheWinPanelsButtonsNeverShowButInputStillOpens) {
+  PlayLevel(4);
+  WinLevel();
+  for (int coin = 0; coin < 3; ++coin) screens_->CollectCoin();
+  scene_->RunSeconds(screens_->buttonsTimeout + 0.05);
+  EXPECT_TRUE(InputOpen()) << "when the buttons would have come";
+  scene_->RunSeconds(3.0);
+  EXPECT_TRUE(screens_->Complete_Panel->activeSelf());
+  EXPECT_FALSE(win().getX3Button->gameObject().activeSelf());
+  EXPECT_FALSE(win().getX3ButtonText->gameObject().activeSelf());
+  EXPECT_FALSE(win().noThanksText->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ TEST_P(RewardTest, TheRewardIsCredited3Point2SecondsAfterTheWin) {
   const int total = 50 + c.credits * RewardOf(c.level + 1);
   EXPECT_EQ(GC::Total_CoinsCount(), total);
   EXPECT_EQ(screens_->Total_Reward_Text->text, std::to_string(total));
+  EXPECT_EQ(screens_->Level_Reward_Text->text, std::to_string(total - 50));
   EXPECT_EQ(screens_->Complete_Sound->playCount(), c.credits);
   EXPECT_TRUE(screens_->Complete_Panel->activeSelf());
   EXPECT_EQ(GC::Id(), c.credits - 1) << "a bonus-stage win counts";
@@ -310,6 +312,38 @@ TEST_F(GameFlowTest, PlayAfterTheBonusStageStopClearsTheWin) {
   EXPECT_EQ(LevelController::CurrentLevel(), DatabaseLevel(10));
 }
 
+struct UnpaidCase {
+  const char* name;
+  int pending;  // stored under "PendingReward"
+  int balance;  // after the start, and after one more relaunch
+  bool damaged;
+};
+
+class UnpaidRewardTest : public GameStartTest, public ::testing::WithParamInterface<UnpaidCase> {};
+
+TEST_P(UnpaidRewardTest, ARewardLeftUnpaidIsCheckedAndKeepsTheBalanceInItsRange) {
+  const UnpaidCase c = GetParam();
+  store_->SetString("settings_total_coins_count_id", "100");
+  store_->SetInt("PendingReward", c.pending);
+  LogCapture log;
+  BuildScene();
+  StartScene();
+  EXPECT_EQ(GC::Total_CoinsCount(), c.balance);
+  EXPECT_EQ(log.ContainsFragment("Stored reward left unpaid"), c.damaged);
+  EXPECT_FALSE(store_->HasKey("PendingReward"));
+  scene_->RunFrames(1);
+  Relaunch();
+  EXPECT_EQ(GC::Total_CoinsCount(), c.balance) << "the next start accepts it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnpaidRewardTest,
+    ::testing::Values(UnpaidCase{"OneWin", 105, 205, false}, UnpaidCase{"Negative", -5, 100, true},
+                      UnpaidCase{"PastAnyBalance", std::numeric_limits<int>::max(), 100, true},
+                      UnpaidCase{"ToTheMostABalanceHolds", GameSettingsPrefs::kMaxCount - 10,
+                                 GameSettingsPrefs::kMaxCount, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(GameStartTest, TheNextIndexOfAShortDatabaseIsAnotherLevelAtRandom) {
   BuildScene({.levels = 20, .rewards = 33});
   StartScene();
@@ -449,7 +483,38 @@ TEST_F(GameFlowTest, TheCoinBonusAddsOneMoreReward) {
   EXPECT_EQ(screens_->Total_Reward_Text->text, std::to_string(100 + reward));
   scene_->RunSeconds(3.3);
   EXPECT_EQ(GC::Total_CoinsCount(), 100 + 2 * reward) << "before or after the credit alike";
+  EXPECT_EQ(screens_->Level_Reward_Text->text, std::to_string(2 * reward)) << "what was paid";
 }
+
+struct LeaveCase {
+  const char* name;
+  void (*leave)();
+};
+
+class BonusAfterLeavingTest : public GameFlowTest,
+                              public ::testing::WithParamInterface<LeaveCase> {};
+
+// The advert closed and the player pressed on before its reward was handed over.
+TEST_P(BonusAfterLeavingTest, ACoinBonusGrantedAfterTheWinScreenIsLeftIsStillPaidOnce) {
+  PlayLevel(4);
+  WinLevel();
+  scene_->RunSeconds(3.3);
+  const int before = GC::Total_CoinsCount();
+  GetParam().leave();
+  ASSERT_FALSE(GC::WinStage());
+  for (int grant = 0; grant < 2; ++grant) {
+    ads_->isAddFree_Coins = true;
+    ads_->AllRewardedAds_Success();
+  }
+  EXPECT_EQ(GC::Total_CoinsCount(), before + RewardOf(5));
+  EXPECT_FALSE(ads_->isAddFree_Coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BonusAfterLeavingTest,
+    ::testing::Values(LeaveCase{"Next", [] { GC::instance->NextLevel(true); }},
+                      LeaveCase{"Restart", [] { UITouchHandler::instance->OnClick_Restart(); }}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct SkipCase {
   const char* name;

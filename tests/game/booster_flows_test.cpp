@@ -8,12 +8,8 @@
 #include <string>
 
 #include "flow/game_controller.h"
-#include "game/game_scene.h"
-#include "game/script.h"
-#include "game/script_runner.h"
+#include "game/script_flow_fixture.h"
 #include "level/level_controller.h"
-#include "platform/log/debug_log.h"
-#include "platform/memory/memory_preference_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/scene.h"
@@ -23,23 +19,9 @@
 namespace unpark {
 namespace {
 
-class BoosterFlowTest : public ::testing::Test {
+class BoosterFlowTest : public ScriptFlowTest {
  protected:
-  void SetUp() override {
-    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
-    ASSERT_TRUE(build_.ok());
-    runner_ = std::make_unique<ScriptRunner>(game(), log_, out_);
-  }
-
-  GameScene& game() { return *build_.scene; }
-
-  void Run(const std::string& text) {
-    const auto parsed = ParseScript(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.errors.front().Format();
-    const ScriptOutcome outcome = runner_->Run(parsed.commands);
-    ASSERT_EQ(outcome.status, ScriptStatus::kFinished)
-        << "line " << outcome.line << ": " << outcome.message;
-  }
+  void SetUp() override { BuildGame(); }
 
   // The two tutorial levels won, the third in play. After each win the interstitial holds
   // the game for a few seconds before the next level can be asked for.
@@ -54,12 +36,6 @@ class BoosterFlowTest : public ::testing::Test {
     const Vec2 point = at.value_or(Vec2(0.0f));
     return "tap " + std::to_string(point.x) + " " + std::to_string(point.y) + "\n";
   }
-
-  MemoryPreferenceStore prefs_;
-  GameSceneBuild build_;
-  LogCapture log_;
-  std::ostringstream out_;
-  std::unique_ptr<ScriptRunner> runner_;
 };
 
 TEST_F(BoosterFlowTest, TheRemoverAndTheHammerArePlayedByTheirButtons) {

@@ -125,6 +125,14 @@ TEST_F(HudTest, TheWrappedCountAdvancesOncePerLevelAndSurvivesARelaunch) {
   GC::SetCurrentLevelId(13);
   UIController::SetLevel(13);
   EXPECT_EQ(hud_.LevelLabel(), "LEVEL 36");
+
+  // Won, and the game left on the win screen: the relaunch shows the level won into.
+  PlayLevel(13);
+  WinLevel();
+  scene_->RunFrames(1);
+  Relaunch();
+  EXPECT_EQ(hud_.LevelLabel(), "LEVEL 37");
+  EXPECT_EQ(DummyTextKey(), 37);
 }
 
 TEST_F(HudTest, TheDeveloperNextLevelEmptiesTheFieldAndStartsNothingAtLevelZeroOrABonusStage) {
