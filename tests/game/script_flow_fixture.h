@@ -23,7 +23,7 @@ class ScriptFlowTest : public ::testing::Test {
   void BuildGame() {
     build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
     ASSERT_TRUE(build_.ok());
-    runner_ = std::make_unique<ScriptRunner>(game(), log_, out_);
+    runner_ = std::make_unique<ScriptRunner>(game(), runnerLog_, out_);
   }
 
   GameScene& game() { return *build_.scene; }
@@ -38,7 +38,9 @@ class ScriptFlowTest : public ::testing::Test {
 
   MemoryPreferenceStore prefs_;
   GameSceneBuild build_;
-  LogCapture log_;
+  LogCapture log_;  // every line, for the test's own checks
+  // The runner's own, which keeps only what the script's expects can still find.
+  LogCapture runnerLog_;
   std::ostringstream out_;
   std::unique_ptr<ScriptRunner> runner_;
 };
