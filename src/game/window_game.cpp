@@ -75,6 +75,10 @@ WindowGame::~WindowGame() {
   if (renderer_) game_.scene().RemoveSystem(*renderer_);
 }
 
+std::string WindowGame::NoDisplay() {
+  return SdlWindow::NoDisplay();
+}
+
 WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path& assets_dir,
                                     const WindowGameOptions& options) {
   Opened opened;

@@ -64,6 +64,8 @@ class WindowGame final : public ScriptHost {
   // Opens the window over a built game scene, which must outlive it.
   static Opened Open(GameScene& game, const std::filesystem::path& assets_dir,
                      const WindowGameOptions& options);
+  // Why no window can show here, or empty where one may: asked before the game is built.
+  static std::string NoDisplay();
   ~WindowGame() override;
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;

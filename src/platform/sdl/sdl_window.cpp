@@ -101,16 +101,19 @@ void SdlWindow::Create(Impl& impl, const WindowConfig& config, unsigned flags, i
 }
 SdlWindow::~SdlWindow() = default;
 
-SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
+namespace {
+
+// Starts SDL's video; why it shows nothing, or empty.
+std::string StartVideo(bool offscreen) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driver_asked = asked != nullptr && *asked != '\0';
-  if (config.offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // Without a display server to talk to, SDL's probing prints errors of its own and ends
   // on a driver that shows nothing; say so plainly instead. SDL_VIDEODRIVER still picks
   // any driver by hand (a console's kmsdrm, say).
   const bool has_server = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!config.offscreen && !driver_asked && !has_server) {
-    return {nullptr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+  if (!offscreen && !driver_asked && !has_server) {
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
   }
   PinGlLibrariesUnderSanitizer();
   // A phone-style game keeps running its frame when the window is covered.
@@ -118,13 +121,25 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return {nullptr, std::string("no display: ") + SDL_GetError()};
+    return std::string("no display: ") + SDL_GetError();
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!offscreen && !driver_asked && DriverShowsNothing(driver ? driver : "")) {
+    return std::string("no display: only SDL's \"") + driver + "\" video driver works";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string SdlWindow::NoDisplay() {
+  return StartVideo(false);
+}
+
+SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
+  if (std::string why = StartVideo(config.offscreen); !why.empty()) return {nullptr, why};
   auto impl = std::make_unique<Impl>();
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!config.offscreen && !driver_asked && DriverShowsNothing(driver ? driver : "")) {
-    return {nullptr, std::string("no display: only SDL's \"") + driver + "\" video driver works"};
-  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

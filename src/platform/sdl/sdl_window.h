@@ -36,6 +36,10 @@ class SdlWindow {
   // An interactive window fails to open, with a reason, where no display exists (SDL
   // silently falling back to a driver that shows nothing counts as none).
   static Opened Open(const WindowConfig& config);
+  // Why an interactive window cannot show here ("no display: ..."), or empty where one
+  // may; asked before anything is built for the window. SDL's video stays started when a
+  // display answers.
+  static std::string NoDisplay();
 
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
