@@ -525,6 +525,7 @@ std::string GameScene::StateJson() const {
   const LevelEndScreens* screens = LevelEndScreens::Of(field_);
   const std::string coinText =
       screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
+  const Vec2 screen = ScreenSize();
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -533,6 +534,7 @@ std::string GameScene::StateJson() const {
                    {"inputEnabled", UITouchHandler::Enabled()},
                    {"adShowing", AdCoversTheGame()},
                    {"levelSize", {size.x, size.y}},
+                   {"screen", {static_cast<int>(screen.x), static_cast<int>(screen.y)}},
                    {"levelLabel", label},
                    {"panels", panels},
                    {"triesLeft", triesLeft},

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -48,6 +49,33 @@ bool SoftwareRenderer() {
          name.find("Software") != name.npos;
 }
 
+// The window's size as the display server has it, where SDL's own can be wrong: SDL takes
+// the size it asked for at a full-screen switch as granted, and keeps it when the window
+// manager ignores the request (or none runs), so on X11 the server is asked. X11 is
+// reached through the library SDL already loaded; elsewhere, or when that fails, none.
+bool ServerWindowSize(SDL_Window* window, int& w, int& h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
+  static const GetAttributes get = [] {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return x11 ? reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes")) : nullptr;
+  }();
+  XWindowAttributes attributes;
+  if (!get || !get(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  w = attributes.width;
+  h = attributes.height;
+  return w > 0 && h > 0;
+#else
+  (void)window;
+  (void)w;
+  (void)h;
+  return false;
+#endif
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -69,18 +97,27 @@ struct SdlWindow::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
+  // The window in points and in drawable pixels; on X11 the two are the server's size.
+  void Sizes(int& w, int& h, int& dw, int& dh) const {
+    if (ServerWindowSize(window, w, h)) {
+      dw = w;
+      dh = h;
+      return;
+    }
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+  }
   // Window points to drawable pixels, measured from the bottom.
   Vec2 ToScreen(float x, float y) const {
     int w = 1, h = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    Sizes(w, h, dw, dh);
     const float sx = static_cast<float>(dw) / static_cast<float>(std::max(w, 1));
     const float sy = static_cast<float>(dh) / static_cast<float>(std::max(h, 1));
     return {x * sx, static_cast<float>(dh) - y * sy};
   }
   Vec2 FingerToScreen(float nx, float ny) const {
-    int dw = 1, dh = 1;
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    int w = 1, h = 1, dw = 1, dh = 1;
+    Sizes(w, h, dw, dh);
     return {nx * static_cast<float>(dw), (1.0f - ny) * static_cast<float>(dh)};
   }
 };
@@ -271,9 +308,9 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 Vec2Int SdlWindow::drawableSize() const {
-  int w = 1, h = 1;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return {w, h};
+  int w = 1, h = 1, dw = 1, dh = 1;
+  impl_->Sizes(w, h, dw, dh);
+  return {dw, dh};
 }
 
 std::string SdlWindow::glVersion() const {

@@ -54,7 +54,8 @@ class SdlWindow {
   bool SetSwapInterval(int refreshes);
   void ToggleFullscreen();
 
-  // In drawable pixels (larger than the window size on a high-density screen).
+  // In drawable pixels (larger than the window size on a high-density screen), as the
+  // window really is: after a full-screen switch the window manager ignored, the old size.
   Vec2Int drawableSize() const;
   // "4.5 (Core Profile) Mesa ..." and the like.
   std::string glVersion() const;
