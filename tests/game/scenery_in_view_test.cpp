@@ -48,20 +48,12 @@ std::vector<Prop> ShownProps(const Scene& scene) {
   return props;
 }
 
-void FrameFor(GameScene& game, Vec2Int size) {
-  Camera* camera = CameraController::MainCamera();
-  camera->SetPixelSize(size.x, size.y);
-  CameraController::ScreenChanged();
-  if (Screen* screen = Screen::Of(game.scene())) screen->SetSize(Vec2(size));
-}
-
 class SceneryInViewTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(SceneryInViewTest, EveryTappablePropOfTheThemeIsOnTheScreenDuringPlay) {
   const int level = GetParam();
   MemoryPreferenceStore store;
-  store.SetString("settings_current_level_id", std::to_string(level));
-  store.SetString("settings_actual_level_id", std::to_string(level));
+  SaveAtLevel(store, level);
   GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, store);
   ASSERT_TRUE(build.ok());
   GameScene& game = *build.scene;
@@ -70,7 +62,7 @@ TEST_P(SceneryInViewTest, EveryTappablePropOfTheThemeIsOnTheScreenDuringPlay) {
   const std::vector<Prop> props = ShownProps(game.scene());
   ASSERT_EQ(props.size(), 4u) << "one theme's four props are shown";
   for (const Vec2Int size : {Vec2Int{540, 960}, Vec2Int{1080, 2340}}) {
-    FrameFor(game, size);
+    FrameForWindow(game, size);
     for (const Prop& prop : props) {
       ASSERT_NE(prop.collider, nullptr) << prop.name;
       const Transform& at = prop.collider->gameObject().transform();
