@@ -102,10 +102,12 @@ TEST_F(WindowCliTest, AFullScreenSwitchNobodyGrantsKeepsTheFrameOnTheWindow) {
   const std::string key = "(DISPLAY=" + display +
                           " xdotool search --sync --name Unpark windowfocus --sync key F11 "
                           ">/dev/null 2>&1 &) && sleep 1 && ";
-  const RunResult run =
-      Shell(key + "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null '" +
-            std::string(UNPARK_BINARY) + "' --data-dir '" + (dir_ / "data").string() +
-            "' --script '" + (dir_ / "wait.txt").string() + "'");
+  // SDL's X11 driver leaves a block of libdbus behind at exit, which a sanitized build
+  // would report; this run is about the frame, the offscreen runs watch for leaks.
+  const RunResult run = Shell(
+      key + "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display +
+      " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null '" + std::string(UNPARK_BINARY) + "' --data-dir '" +
+      (dir_ / "data").string() + "' --script '" + (dir_ / "wait.txt").string() + "'");
   Shell("kill " + server_pid);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::size_t last = run.output.rfind("STATE ");
