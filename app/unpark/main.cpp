@@ -9,6 +9,7 @@
 // standard error. The game's own debug lines go to debug.log in the data directory (and
 // to the console with --verbose); a run with no data directory keeps no log file.
 
+#include <stdlib.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -138,7 +139,8 @@ int ExitCodeFor(const unpark::ScriptOutcome& outcome, const std::string& source)
   return kExitFailed;
 }
 
-int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
+// `kept`: the demo plays into a data directory the player named, not a throwaway one.
+int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner, bool kept) {
   unpark::HeadlessDemo demo(scene, runner, std::cout);
   const unpark::HeadlessDemoResult result = demo.Run();
   if (!result.ok()) {
@@ -149,10 +151,39 @@ int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner) {
   scene.prefs().Flush();
   const bool saved = scene.prefs().IsSaved();
   std::cout << (result.interrupted ? "Stopped" : "Done") << " after " << result.levelsWon
-            << " levels won; " << (saved ? "the progress is saved." : "the progress is NOT saved.")
+            << " levels won; "
+            << (!kept   ? "your own saved progress is untouched."
+                : saved ? "the progress is saved."
+                        : "the progress is NOT saved.")
             << std::endl;
-  return saved ? kExitOk : kExitFailed;
+  return !kept || saved ? kExitOk : kExitFailed;
 }
+
+// A data directory for this run only, removed at its end: the demo's wins never reach a
+// player's save, and a first real game still starts at the first level with its tutorial.
+class ThrowawayDataDir {
+ public:
+  ThrowawayDataDir() {
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "unpark-demo-XXXXXX").string();
+    if (!error && ::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ThrowawayDataDir() {
+    if (path_.empty()) return;
+    unpark::Debug::RemoveLogFiles();
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ThrowawayDataDir(const ThrowawayDataDir&) = delete;
+  ThrowawayDataDir& operator=(const ThrowawayDataDir&) = delete;
+
+  // Empty when none could be made: the demo then keeps its progress in memory.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // The debug log of the run, beside the saved progress. A run goes on without it: the log
 // is for the developer, the progress is what matters to the player.
@@ -200,7 +231,20 @@ int RunHeadless(const Options& options) {
   std::optional<std::vector<ScriptCommand>> script;
   if (!options.script.empty() && !(script = LoadScript(options.script))) return kExitBadInput;
 
-  const auto data_dir = DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
+  // Where no window can show, the game plays headless; that is known before anything is
+  // built, so a demo that follows never opens the player's own save.
+  bool windowed = !options.headless;
+  if (windowed && options.window.screenshot.empty()) {
+    if (const std::string why = WindowGame::NoDisplay(); !why.empty()) {
+      std::printf("No window (%s); playing the headless demo instead.\n", why.c_str());
+      windowed = false;
+    }
+  }
+  std::optional<ThrowawayDataDir> demo_dir;
+  if (!script && !windowed && options.dataDir.empty()) demo_dir.emplace();
+  const auto data_dir =
+      demo_dir ? demo_dir->path()
+               : DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
   if (!data_dir.empty() && DataDirectory::Create(data_dir)) OpenDebugLog(data_dir);
   // Lines from the scene's start count for the first expect too. A run without a script
   // expects nothing, so it keeps no line.
@@ -212,12 +256,12 @@ int RunHeadless(const Options& options) {
 
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
-  if (!options.headless) {
+  if (windowed) {
     if (const std::optional<int> status = RunWindowed(options, *scene, log, script)) return *status;
   }
   ScriptRunner runner(*scene, log, std::cout);
   runner.SetInterruptFlag(&g_stop);
-  if (!script) return RunDemo(*scene, runner);
+  if (!script) return RunDemo(*scene, runner, !demo_dir);
   return ExitCodeFor(runner.Run(*script), options.script);
 }
 

@@ -19,7 +19,7 @@ void AnalyticsMediator::Awake() {
   }
   if (DesignEventClient* client = Client()) client->Initialize();
   instance = this;
-  Debug::LogError("Done_Initialization");
+  Debug::LogErrorOffConsole("Done_Initialization");
 }
 
 void AnalyticsMediator::Start() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "level/json_asset_reader.h"
+#include "platform/audio/audio_source.h"
 
 namespace unpark {
 namespace {
@@ -15,7 +16,7 @@ using Json = nlohmann::json;
 void ReadClip(JsonAssetReader& json, const Json& root, const char* key, std::string& clip) {
   const std::optional<std::string> name = json.Read<std::string>(root, "", key);
   if (!name) return;
-  if (name->empty() || name->find_first_of("/\\.") != std::string::npos) {
+  if (!AudioSource::IsClipName(*name)) {
     json.Error(JsonAssetReader::Join("", key), "must be a clip name without folder or extension");
     return;
   }

@@ -38,6 +38,7 @@
 #include "platform/analytics_file/analytics_file_log.h"
 #include "platform/analytics_file/file_design_event_client.h"
 #include "platform/analytics_file/file_event_analytics_client.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
@@ -111,6 +112,44 @@ void RequireRoadTriggers(const EnvironmentController& field, std::vector<AssetPr
     if (zone && zone->isTrigger()) continue;
     SceneError(errors, std::string("the field's ") + name + " \"" + road->gameObject().name() +
                            "\" needs a trigger BoxCollider as its first box");
+  }
+}
+
+// The names of `object` and its parents, root first: "Hammer/DestroySound".
+std::string ObjectPathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* up = object.transform().parent(); up; up = up->parent())
+    path = up->gameObject().name() + "/" + path;
+  return path;
+}
+
+// A clip that names no WAV file of the sounds folder would stay silent without a word.
+void RequireClips(const Scene& scene, const SoundSettings& settings,
+                  const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors) {
+  const std::filesystem::path clips = assets_dir / "sounds";
+  const auto missing = [&](const std::string& clip) {
+    std::error_code ignored;
+    return !clip.empty() && !std::filesystem::is_regular_file(clips / (clip + ".wav"), ignored);
+  };
+  for (const AudioSource* source : scene.FindObjectsOfType<AudioSource>(true)) {
+    if (!missing(source->clip)) continue;
+    SceneError(errors, ObjectPathOf(source->gameObject()) + ": the AudioSource's clip \"" +
+                           source->clip + "\" has no sounds/" + source->clip + ".wav");
+  }
+  const std::pair<const char*, const std::string*> named[] = {
+      {"finishAudioClip", &settings.finishAudioClip},
+      {"obstacleHitAudioClip", &settings.obstacleHitAudioClip},
+      {"drivingAwayAudioClip", &settings.drivingAwayAudioClip},
+      {"finalCoinCollectClip", &settings.finalCoinCollectClip},
+      {"bounceSpawnAudioClip", &settings.bounceSpawnAudioClip},
+      {"bounceHideAudioClip", &settings.bounceHideAudioClip},
+      {"buttonAudioClip", &settings.buttonAudioClip},
+      {"hornShort", &settings.hornShort},
+      {"hornLong", &settings.hornLong}};
+  for (auto [key, clip] : named) {
+    if (!missing(*clip)) continue;
+    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key,
+                      "the clip \"" + *clip + "\" has no sounds/" + *clip + ".wav"});
   }
 }
 
@@ -246,7 +285,9 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   const AnimationLibrary& animations =
       AnimationLibrary::AddTo(*scene_, AnimationLibraryReader::Load(assets_dir, errors));
   AnimationLibraryReader::CheckAnimators(*scene_, animations, errors);
-  SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
+  const SoundSettings& sounds =
+      SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
+  RequireClips(*scene_, sounds, assets_dir, errors);
   AddAdNetwork(assets_dir, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }
@@ -501,6 +542,7 @@ std::string GameScene::StateJson() const {
   const LevelEndScreens* screens = LevelEndScreens::Of(field_);
   const std::string coinText =
       screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
+  const Vec2 screen = ScreenSize();
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -509,6 +551,7 @@ std::string GameScene::StateJson() const {
                    {"inputEnabled", UITouchHandler::Enabled()},
                    {"adShowing", AdCoversTheGame()},
                    {"levelSize", {size.x, size.y}},
+                   {"screen", {static_cast<int>(screen.x), static_cast<int>(screen.y)}},
                    {"levelLabel", label},
                    {"panels", panels},
                    {"triesLeft", triesLeft},

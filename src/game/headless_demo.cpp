@@ -21,6 +21,17 @@ std::string NumberText(std::optional<int> number) {
   return number ? std::to_string(*number) : std::string("?");
 }
 
+// The level as the HUD names it for the player: "Level 1" for the first, "Bonus level" at
+// a bonus stage.
+std::string LevelName(const std::string& state_json) {
+  const auto state = nlohmann::json::parse(state_json, nullptr, false);
+  const std::string label = state.is_object() ? state.value("levelLabel", "") : "";
+  if (label.rfind("LEVEL ", 0) == 0) return "Level " + label.substr(6);
+  if (label == "BONUS LEVEL") return "Bonus level";
+  const std::optional<int> level = StateNumber(state_json, "level");
+  return "Level " + NumberText(level ? std::optional<int>(*level + 1) : std::nullopt);
+}
+
 }  // namespace
 
 HeadlessDemo::HeadlessDemo(ScriptHost& host, ScriptRunner& runner, std::ostream& out)
@@ -54,9 +65,9 @@ bool HeadlessDemo::GoToNextLevel() {
          runner_.WaitForPlayableLevelAsAPlayer(waits_.nextLevel);
 }
 
-void HeadlessDemo::PrintLevel(int level, const AutoplayResult& result) {
+void HeadlessDemo::PrintLevel(const std::string& level, const AutoplayResult& result) {
   const std::string state = host_.StateJson();
-  out_ << "Level " << level << ": won with " << result.moves << " moves; "
+  out_ << level << ": won with " << result.moves << " moves; "
        << NumberText(StateNumber(state, "coins")) << " coins" << std::endl;
 }
 
@@ -69,11 +80,10 @@ bool HeadlessDemo::PressPlayOnStartScreen() {
 }
 
 void HeadlessDemo::PlayLevel(HeadlessDemoResult& result) {
-  const int level = StateNumber(host_.StateJson(), "level").value_or(-1);
+  const std::string level = LevelName(host_.StateJson());
   const AutoplayResult won = runner_.Autoplay();
   if (!won.won) {
-    if (!runner_.Interrupted())
-      result.error = "level " + std::to_string(level) + ": " + won.message;
+    if (!runner_.Interrupted()) result.error = level + ": " + won.message;
     return;
   }
   ++result.levelsWon;

@@ -3,7 +3,8 @@
 // What the game does without a display and without a script: it plays itself. It presses
 // play, wins levels one after another with autoplay, collects each reward and moves on the
 // way a player would, printing one line a level, until enough levels are won or it is
-// interrupted. The progress it makes is saved like a player's.
+// interrupted. Its progress goes to the preference store it is given; the executable gives
+// it a throwaway one unless told a data directory, so a player's save never sees its wins.
 
 #include <iosfwd>
 #include <string>
@@ -45,7 +46,7 @@ class HeadlessDemo {
   void PlayLevel(HeadlessDemoResult& result);
   // After a win: moves on to the next level, through the menus if it does not start itself.
   bool GoToNextLevel();
-  void PrintLevel(int level, const AutoplayResult& result);
+  void PrintLevel(const std::string& level, const AutoplayResult& result);
 
   ScriptHost& host_;
   ScriptRunner& runner_;

@@ -75,6 +75,10 @@ WindowGame::~WindowGame() {
   if (renderer_) game_.scene().RemoveSystem(*renderer_);
 }
 
+std::string WindowGame::NoDisplay() {
+  return SdlWindow::NoDisplay();
+}
+
 WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path& assets_dir,
                                     const WindowGameOptions& options) {
   Opened opened;
@@ -141,6 +145,9 @@ std::string WindowGame::Describe() const {
 
 void WindowGame::Resize() {
   const Vec2Int size = window_->drawableSize();
+  // What SDL announces can run ahead of the window itself; the real size is watched.
+  framedSize_ = size;
+  sizeChecks_ = kSizeCheckFrames;
   renderer_->SetViewport(size);
   // Taps are turned into rays with the same camera that draws, at the same size, and the
   // interface is laid out (and hit) on the window's own pixels.
@@ -148,6 +155,19 @@ void WindowGame::Resize() {
   // The lot is framed for the window's own shape, not the one the scene was made for.
   CameraController::ScreenChanged();
   if (Screen* screen = Screen::Of(game_.scene())) screen->SetSize(Vec2(size));
+}
+
+void WindowGame::SwitchFullscreen() {
+  window_->ToggleFullscreen();
+  // The window manager may grant the switch some frames later, or never: the window's real
+  // size is watched for a while, and only that is framed.
+  sizeChecks_ = kSizeCheckFrames;
+}
+
+void WindowGame::WatchSize() {
+  if (sizeChecks_ <= 0) return;
+  --sizeChecks_;
+  if (window_->drawableSize() != framedSize_) Resize();
 }
 
 void WindowGame::Frame(std::int64_t real_ticks, bool present) {
@@ -202,7 +222,7 @@ bool WindowGame::Handle(const WindowEvent& event) {
       game_.PressButton("replay");
       break;
     case WindowEventKind::kFullscreenKey:
-      window_->ToggleFullscreen();
+      SwitchFullscreen();
       break;
     case WindowEventKind::kBackground:
       background_ = true;
@@ -234,6 +254,7 @@ int WindowGame::Play() {
     window_->PollEvents(events);
     for (const WindowEvent& event : events) running = Handle(event) && running;
     if (!running) break;
+    WatchSize();
     const Clock::time_point now = Clock::now();
     Frame(TicksFor(now - last), true);
     last = now;
@@ -283,7 +304,9 @@ void WindowGame::RunFrame() {
     if (event.kind == WindowEventKind::kQuit && stop_) stop_->store(true);
     if (event.kind == WindowEventKind::kBackKey && !game_.Back() && stop_) stop_->store(true);
     if (event.kind == WindowEventKind::kResized) Resize();
+    if (event.kind == WindowEventKind::kFullscreenKey) SwitchFullscreen();
   }
+  WatchSize();
   Frame(Scene::kFrameTicks60, options_.screenshot.empty());
 }
 

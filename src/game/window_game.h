@@ -64,6 +64,8 @@ class WindowGame final : public ScriptHost {
   // Opens the window over a built game scene, which must outlive it.
   static Opened Open(GameScene& game, const std::filesystem::path& assets_dir,
                      const WindowGameOptions& options);
+  // Why no window can show here, or empty where one may: asked before the game is built.
+  static std::string NoDisplay();
   ~WindowGame() override;
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;
@@ -106,6 +108,9 @@ class WindowGame final : public ScriptHost {
   static void StartSound(Scene& scene, const std::filesystem::path& assets_dir);
   WindowGame(GameScene& game, const WindowGameOptions& options);
   void Resize();
+  void SwitchFullscreen();
+  // Frames the window again when its real size has moved away from the framed one.
+  void WatchSize();
   // False once the player asked to quit.
   bool Handle(const WindowEvent& event);
   void Frame(std::int64_t real_ticks, bool present);
@@ -126,6 +131,11 @@ class WindowGame final : public ScriptHost {
   // The peak memory as each part starts, for the frame figures.
   std::vector<std::pair<std::string, long>> peakKilobytes_;
   int vSyncCount_ = -1;  // as last applied
+  // The drawable size the frame was last laid out for, and how many more frames to compare
+  // it with the window's after a full-screen switch or a resize.
+  static constexpr int kSizeCheckFrames = 90;
+  Vec2Int framedSize_{0, 0};
+  int sizeChecks_ = 0;
 };
 
 }  // namespace unpark

@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace unpark {
@@ -23,6 +24,9 @@ int PriceAt(const std::vector<StorePrice>& prices, int index) {
              ? prices[static_cast<std::size_t>(index)].coins
              : 0;
 }
+
+// How a greyed item is drawn: its colour darkened and faded.
+constexpr Color kOutOfReach{0.55f, 0.55f, 0.55f, 0.6f};
 
 }  // namespace
 
@@ -41,12 +45,62 @@ void Store_Manager::Start() {
     if (store && store->GetInt(OwnedTrailKey(k)) == 1) MarkOwned(k);
   }
   ShowPrices();
+  TakeShades(Hurdle_Buy_Button);
+  TakeShades(Hammer_Buy_Button);
+  for (Button* button : Child_Deactivate) TakeShades(button);
+  SetShown(Not_Enough_Coins, false);
 }
 
 void Store_Manager::Update() {
   if (!Store_Panel || !Store_Panel->activeInHierarchy()) return;
   ShowBalance(GameController::Total_CoinsCount());
   ShowSelection();
+  ShowReach();
+}
+
+void Store_Manager::ShowReach() {
+  const int balance = GameController::Total_CoinsCount();
+  Grey(Hurdle_Buy_Button, balance < PriceAt(Hurdle_Remove_BuyCoin_Index, 0));
+  Grey(Hammer_Buy_Button, balance < Hammer_BuyCoin_Index);
+  // The first trail is always at hand, an owned one is selected for free.
+  for (int k = 1; k < kTrailCount && k < static_cast<int>(Child_Deactivate.size()); ++k) {
+    const bool owned = isParticle_Purchased[static_cast<std::size_t>(k)];
+    Grey(Child_Deactivate[static_cast<std::size_t>(k)],
+         !owned && balance < PriceAt(Particle_BuyCoin_Index, k));
+  }
+}
+
+void Store_Manager::TakeShades(Button* button) {
+  if (!button) return;
+  std::vector<Transform*> open{&button->transform()};
+  while (!open.empty()) {
+    Transform& at = *open.back();
+    open.pop_back();
+    if (Image* image = at.gameObject().GetComponent<Image>())
+      shades_.push_back({button, image, nullptr, image->color});
+    if (Text* text = at.gameObject().GetComponent<Text>())
+      shades_.push_back({button, nullptr, text, text->color});
+    for (int child = 0; child < at.childCount(); ++child) open.push_back(&at.GetChild(child));
+  }
+}
+
+void Store_Manager::Grey(Button* button, bool out_of_reach) {
+  for (const Shade& shade : shades_) {
+    if (!button || shade.button != button) continue;
+    const Color c = shade.color;
+    const Color shown = out_of_reach ? Color{c.r * kOutOfReach.r, c.g * kOutOfReach.g,
+                                             c.b * kOutOfReach.b, c.a * kOutOfReach.a}
+                                     : c;
+    if (shade.image) shade.image->color = shown;
+    if (shade.text) shade.text->color = shown;
+  }
+}
+
+void Store_Manager::ShowNotEnoughCoins() {
+  if (!Not_Enough_Coins) return;
+  // Shown afresh, so its own timer starts again from a second press.
+  Not_Enough_Coins->SetActive(false);
+  Not_Enough_Coins->SetActive(true);
 }
 
 void Store_Manager::ShowPrices() {
@@ -80,6 +134,7 @@ void Store_Manager::OnClick_Store_Button() {
   ShowTab(true);
   ShowBalance(GameController::Total_CoinsCount());
   ShowSelection();
+  ShowReach();
 }
 
 void Store_Manager::OnClick_Particle_Button() {
@@ -92,11 +147,13 @@ void Store_Manager::OnClick_Gadget_Button() {
 
 void Store_Manager::OnClick_Cross_Button() {
   SetShown(Store_Panel, false);
+  SetShown(Not_Enough_Coins, false);
 }
 
 bool Store_Manager::Pay(int price, std::string_view tooPoor) {
   if (!tooPoor.empty() && GameController::Total_CoinsCount() < price) {
     Debug::Log(tooPoor);
+    ShowNotEnoughCoins();
     return false;
   }
   const int balance = GameController::Total_CoinsCount() - price;
@@ -176,6 +233,14 @@ void Store_Manager::RemapReferences(const CloneMap& map) {
   map.Remap(Hurdle_Price_Text);
   map.Remap(Hammer_Price_Text);
   for (GameObject*& mark : Selected_Marks) map.Remap(mark);
+  map.Remap(Hurdle_Buy_Button);
+  map.Remap(Hammer_Buy_Button);
+  map.Remap(Not_Enough_Coins);
+  for (Shade& shade : shades_) {
+    map.Remap(shade.button);
+    map.Remap(shade.image);
+    map.Remap(shade.text);
+  }
 }
 
 const ComponentFields& Store_Manager::Fields() {
@@ -196,6 +261,9 @@ const ComponentFields& Store_Manager::Fields() {
       field::Reference("Hurdle_Price_Text", &S::Hurdle_Price_Text),
       field::Reference("Hammer_Price_Text", &S::Hammer_Price_Text),
       field::ReferenceList("Selected_Marks", &S::Selected_Marks),
+      field::Reference("Hurdle_Buy_Button", &S::Hurdle_Buy_Button),
+      field::Reference("Hammer_Buy_Button", &S::Hammer_Buy_Button),
+      field::Reference("Not_Enough_Coins", &S::Not_Enough_Coins),
       field::Check<S>(
           "Particle_BuyCoin_Index",
           [](const S& store) { return store.Particle_BuyCoin_Index.size() == kTrailCount; },

@@ -7,14 +7,16 @@
 // Every purchase is saved at once: the balance, the booster counts and which trails are
 // owned (so a bought trail is never charged again, and selecting it later is free). The
 // first trail is selected without a balance check and costs its price, 0 in the shipped
-// scene. A balance too small for a price writes a line to the debug log and changes
-// nothing.
+// scene. A balance too small for a price writes a line to the debug log, changes nothing
+// and shows the player a short "not enough coins"; while the store is open, what the
+// balance cannot pay for is greyed.
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
 
@@ -22,6 +24,7 @@ namespace unpark {
 
 class Button;
 class GameObject;
+class Image;
 class Text;
 
 // A price in the store's scene data.
@@ -55,6 +58,12 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   Text* Hurdle_Price_Text = nullptr;
   Text* Hammer_Price_Text = nullptr;
   std::vector<GameObject*> Selected_Marks;
+  // Scene data, each may be left out: the two booster buy buttons, greyed (as the trail
+  // buttons are) while the balance is short of their price, yet still pressable; and the
+  // note shown when a purchase finds too few coins, which hides itself after a moment.
+  Button* Hurdle_Buy_Button = nullptr;
+  Button* Hammer_Buy_Button = nullptr;
+  GameObject* Not_Enough_Coins = nullptr;
 
   // Trail k+1 is owned. The first trail is always at hand and has no flag of its own.
   std::array<bool, kTrailCount> isParticle_Purchased{};
@@ -87,6 +96,23 @@ class Store_Manager final : public ComponentOf<Store_Manager> {
   void BuyOrSelectTrail(int k);
   void ShowPrices();
   void ShowSelection();
+  // Greys every item the balance cannot pay for, and restores the others.
+  void ShowReach();
+  void Grey(Button* button, bool out_of_reach);
+  void ShowNotEnoughCoins();
+
+  // Takes the scene's own colour of every image and text on `button` and below it.
+  void TakeShades(Button* button);
+
+  // The scene's own colour of each image or text of a greyable button, taken when the
+  // store starts.
+  struct Shade {
+    Button* button = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Color color;
+  };
+  std::vector<Shade> shades_;
 };
 
 }  // namespace unpark

@@ -5,16 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/types.h"
+#include "environment/camera_controller.h"
 #include "game/autoplay_planner.h"
 #include "game/game_scene.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/render/camera.h"
+#include "platform/ui/screen.h"
 
 namespace unpark {
 
 // How far a test's swipe drags, in screen pixels: well past the threshold.
 inline constexpr float kTestSwipePixels = 150.0f;
+
+// A player's save that stands at `level`, its own level of the database.
+inline void SaveAtLevel(PreferenceStore& store, int level) {
+  store.SetString("settings_current_level_id", std::to_string(level));
+  store.SetString("settings_actual_level_id", std::to_string(level));
+}
+
+// The camera and the interface laid out for a window of `size` pixels, as a window does.
+inline void FrameForWindow(GameScene& game, Vec2Int size) {
+  CameraController::MainCamera()->SetPixelSize(size.x, size.y);
+  CameraController::ScreenChanged();
+  if (Screen* screen = Screen::Of(game.scene())) screen->SetSize(Vec2(size));
+}
 
 inline void RunSceneSeconds(GameScene& game, double seconds) {
   for (int frame = 0; frame < static_cast<int>(seconds * 60.0 + 0.5); ++frame) game.RunFrame();

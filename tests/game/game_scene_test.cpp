@@ -27,6 +27,8 @@
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/recording_sound_player.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/physics/box_collider.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/text.h"
 #include "ui/game_ui_controller.h"
 #include "ui/ui_controller.h"
+#include "vehicles/jett_sound.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {
@@ -133,6 +136,29 @@ Json InMemoryState(GameScene& game) {
   state["tutorial"] = TutorialController::TutorialLevel() != nullptr;
   state["hammerTargets"] = LevelController::instance->Cars.size();
   return state;
+}
+
+// The sounds the scene's own objects play (the level complete, a car through a jet zone,
+// the hammer's strike) each reach the sound player as a clip the sounds folder has.
+TEST_F(GameSceneTest, TheScenesOwnSoundsPlayClipsThatExist) {
+  Scene& scene = game().scene();
+  std::vector<std::pair<std::string, AudioSource*>> sources{
+      {"level complete", scene.FindObjectOfType<LevelEndScreens>(true)->Complete_Sound},
+      {"hammer", scene.FindObjectOfType<UITouchHandler>(true)->CarDestroy_Particle_Sound}};
+  for (JettSound* zone : scene.FindObjectsOfType<JettSound>(true))
+    sources.emplace_back("jet zone " + zone->gameObject().transform().parent()->gameObject().name(),
+                         zone->Jett_Sound);
+  RecordingSoundPlayer& player = *RecordingSoundPlayer::Of(scene);
+  for (const auto& [name, source] : sources) {
+    ASSERT_NE(source, nullptr) << name;
+    player.Clear();
+    source->Play();
+    ASSERT_EQ(player.Calls().size(), 1u) << name << " plays nothing";
+    EXPECT_TRUE(fs::is_regular_file(fs::path(UNPARK_DEFAULT_ASSETS) / "sounds" /
+                                    (player.Calls()[0].name + ".wav")))
+        << name << ": " << player.Calls()[0].name;
+  }
+  EXPECT_EQ(sources.size(), 6u) << "the hammer, the level complete and four jet zones";
 }
 
 TEST_F(GameSceneTest, ASceneBuiltAfterAWonOneStartsFromTheSameCleanState) {
@@ -611,6 +637,24 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::string();
                     },
                     "topRoad \"TopRoad\" needs a trigger BoxCollider"},
+        BrokenScene{"SoundWithoutClip",
+                    [](Json& s) {
+                      std::string at;
+                      Json& field = Named(s, "objects", "Field", at);
+                      Json& sounds = Named(field, "children", "Sounds", at);
+                      Named(sounds, "children", "CompleteSound", at)["components"][0].erase("clip");
+                      return at + "/components/0/clip";
+                    },
+                    "missing; a AudioSource needs it"},
+        BrokenScene{
+            "ClipWithNoSoundFile",
+            [](Json& s) {
+              std::string at;
+              Json& hammer = Named(s, "objects", "Hammer", at);
+              Named(hammer, "children", "DestroySound", at)["components"][0]["clip"] = "crash";
+              return std::string();
+            },
+            "Hammer/DestroySound: the AudioSource's clip \"crash\" has no sounds/crash.wav"},
         BrokenScene{"DuplicateButtonName",
                     [](Json& s) {
                       std::string at;

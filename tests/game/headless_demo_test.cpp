@@ -48,9 +48,11 @@ TEST_F(HeadlessDemoTest, ANewPlayersTwelveLevelsGoThroughTheFirstBonusStageFromI
   const HeadlessDemoResult result = demo.Run(12);
   ASSERT_TRUE(result.ok()) << result.error << "\n" << out_.str();
   EXPECT_EQ(result.levelsWon, 12) << out_.str();
-  for (int level = 0; level < 12; ++level)
-    EXPECT_NE(out_.str().find("Level " + std::to_string(level) + ": won"), std::string::npos)
-        << out_.str();
+  // Each level as the HUD names it: counted from 1, the bonus stage by its label.
+  for (int level = 0; level < 12; ++level) {
+    const std::string name = level == 10 ? "Bonus level" : "Level " + std::to_string(level + 1);
+    EXPECT_NE(out_.str().find("\n" + name + ": won"), std::string::npos) << out_.str();
+  }
   EXPECT_EQ(State().value("level", -1), 12) << State().dump();
   ExpectOneBonusStagePlayed();
 }

@@ -108,10 +108,11 @@ TEST_F(RunnerEndToEndTest, WithoutAScriptTheGamePlaysFiveLevelsAndSavesThem) {
   const RunResult run = RunGame("--headless --data-dir " + Quote((dir_ / "data").string()) +
                                 " --log " + Quote(log.string()));
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  for (int level = 0; level < 5; ++level) {
+  for (int level = 1; level <= 5; ++level) {
     EXPECT_NE(run.output.find("Level " + std::to_string(level) + ": won with "), std::string::npos)
         << run.output;
   }
+  EXPECT_NE(run.output.find("the progress is saved"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("FINISH"), std::string::npos) << "the console shows no debug line";
   EXPECT_TRUE(std::regex_search(Read(log), LogFileLine("info", "FINISH")));
   EXPECT_TRUE(std::regex_search(Read(dir_ / "data" / "debug.log"), LogFileLine("info", "FINISH")));
@@ -316,6 +317,36 @@ TEST_F(RunnerEndToEndTest, ListsTheButtonsAScriptCanPress) {
   const RunResult run = RunGame("--list-buttons");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("play"), std::string::npos) << run.output;
+}
+
+// Without a data directory of its own the demo plays into a throwaway one, whether asked
+// for headless or falling back for want of a display: the player's save stays as it was.
+TEST_F(RunnerEndToEndTest, TheDemoLeavesThePlayersOwnSaveAlone) {
+  const fs::path home = dir_ / "home";
+  for (const char* how : {"--headless", ""}) {
+    const RunResult run = test_support::RunShellCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME=" +
+        Quote(home.string()) + " ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 " + Quote(UNPARK_BINARY) +
+        " " + how + " 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << how << ": " << run.output;
+    EXPECT_NE(run.output.find("Level 1: won with "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("your own saved progress is untouched"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(home / ".local" / "share" / "unpark")) << how;
+  }
+}
+
+// Standard error is for what went wrong; a run where nothing did leaves it empty, although
+// the debug log keeps its error-level start-up line.
+TEST_F(RunnerEndToEndTest, ANormalStartWritesNothingToStandardError) {
+  const RunResult listed = RunGame("--list-buttons", "2>&1 >/dev/null");
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.output, "");
+  const RunResult started = RunScript("press play\nframes 60\n", "", "2>&1 >/dev/null");
+  EXPECT_EQ(started.exitCode, 0);
+  EXPECT_EQ(started.output, "");
+  EXPECT_TRUE(std::regex_search(Read(dir_ / "data" / "debug.log"),
+                                LogFileLine("error", "Done_Initialization")));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(SavingEndToEndTest, ASecondCopyOfTheGamePlaysWithoutSavingAndLosesNothing
   const test_support::RunResult run = RunDemo();
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_EQ(CountOf(run.output, "another copy of the game"), 1) << run.output;
-  EXPECT_NE(run.output.find("Level 7: won"), std::string::npos) << "it plays on from the save";
+  EXPECT_NE(run.output.find("Level 8: won"), std::string::npos) << "it plays on from the save";
   EXPECT_NE(run.output.find("the progress is NOT saved."), std::string::npos) << run.output;
 
   first->SetString("settings_total_coins_count_id", "2950");

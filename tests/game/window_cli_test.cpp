@@ -89,6 +89,32 @@ TEST_F(WindowCliTest, WithoutADisplayItSaysSoAndPlaysHeadless) {
   EXPECT_EQ(shot.exitCode, 1) << shot.output;
 }
 
+// Without a window manager nothing grants a full-screen request, and the window keeps its
+// size; the game must go on framing that size, not the one it asked for.
+TEST_F(WindowCliTest, AFullScreenSwitchNobodyGrantsKeepsTheFrameOnTheWindow) {
+  if (Shell("command -v Xvfb && command -v xdotool").exitCode != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  const std::string display = ":" + std::to_string(200 + ::getpid() % 500);
+  const RunResult server =
+      Shell("Xvfb " + display + " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & echo $!");
+  const std::string server_pid = server.output.substr(0, server.output.find('\n'));
+  std::ofstream(dir_ / "wait.txt") << "wait 1\nstate\nwait 4\nstate\n";
+  const std::string key = "(DISPLAY=" + display +
+                          " xdotool search --sync --name Unpark windowfocus --sync key F11 "
+                          ">/dev/null 2>&1 &) && sleep 1 && ";
+  // SDL's X11 driver leaves a block of libdbus behind at exit, which a sanitized build
+  // would report; this run is about the frame, the offscreen runs watch for leaks.
+  const RunResult run = Shell(
+      key + "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display +
+      " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null '" + std::string(UNPARK_BINARY) + "' --data-dir '" +
+      (dir_ / "data").string() + "' --script '" + (dir_ / "wait.txt").string() + "'");
+  Shell("kill " + server_pid);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::size_t last = run.output.rfind("STATE ");
+  ASSERT_NE(last, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"screen\":[540,960]", last), std::string::npos) << run.output;
+}
+
 TEST_F(WindowCliTest, AnInstalledCopyReadsTheAssetsInstalledBesideIt) {
   const fs::path installed = dir_ / "prefix";
   fs::create_directories(installed / "bin");

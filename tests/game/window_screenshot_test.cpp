@@ -235,7 +235,8 @@ void PutAtLevel(MemoryPreferenceStore& store, int level, int coins) {
 }
 
 TEST_F(WindowScreenshotTest, TheStoreShowsItsCardItsTrailsAndTheBalance) {
-  PutAtLevel(store_, 2, 400);
+  // Enough for every trail, so none of them is greyed.
+  PutAtLevel(store_, 2, 600);
   const Pixels image = Shoot("store", "press play\nwait 2\npress store\nwait 0.5\n");
   ASSERT_EQ(image.size, Vec2Int(540, 960)) << path_;
   const std::optional<UiElement> card = Element(game_->scene(), "Card");
@@ -260,7 +261,7 @@ TEST_F(WindowScreenshotTest, TheStoreShowsItsCardItsTrailsAndTheBalance) {
   EXPECT_EQ(previews, 6);
   const std::optional<UiElement> balance = Element(game_->scene(), "Amount");
   ASSERT_TRUE(balance);
-  EXPECT_EQ(balance->text->text, "400");
+  EXPECT_EQ(balance->text->text, "600");
   EXPECT_GT(CountNear(image, balance->screenRect.center(), balance->screenRect.size * 0.5f,
                       Opaque(balance->text->color), 0.1f),
             150)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/game_controller.h"
 #include "game/game_scene.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace unpark {
@@ -72,6 +74,11 @@ TEST_P(BoosterPurchaseTest, ChargesThePriceOrSaysTheBalanceIsShort) {
   EXPECT_EQ(level().Hammer_Counter, hammers + (hammer ? c.gained : 0));
   // A hammer bought leaves hammer mode; a failed purchase changes nothing.
   EXPECT_EQ(level().isHammer_Flag, !(hammer && c.gained == 1));
+  // Too few coins are told to the player too, for a moment.
+  ASSERT_NE(store_->Not_Enough_Coins, nullptr);
+  EXPECT_EQ(store_->Not_Enough_Coins->activeInHierarchy(), c.gained == 0);
+  build_.scene->scene().RunSeconds(2.0);
+  EXPECT_FALSE(store_->Not_Enough_Coins->activeInHierarchy());
 
   Launch();  // bought boosters survive a restart
   EXPECT_EQ(level().Hurdle_Counter, hurdles + (hammer ? 0 : c.gained));
@@ -141,6 +148,41 @@ TEST_F(StoreTest, TheTabsShowOnePageAtATime) {
   Press("store_close");
   EXPECT_FALSE(store_->Store_Panel->activeSelf());
   EXPECT_FALSE(build_.scene->PressButton("store_hammer")) << "the store is closed";
+}
+
+// While the store is open, what the balance cannot pay for is greyed, icon and price
+// alike, and an owned trail never is; a greyed item can still be pressed.
+TEST_F(StoreTest, WhatTheBalanceCannotPayForIsGreyed) {
+  const auto image = [](Button* button) { return button->gameObject().GetComponent<Image>(); };
+  const auto price_text = [](Button* button) {
+    return button->transform().GetChild(0).gameObject().GetComponent<Text>();
+  };
+  std::vector<Button*> items{store_->Hurdle_Buy_Button, store_->Hammer_Buy_Button};
+  items.insert(items.end(), store_->Child_Deactivate.begin() + 1, store_->Child_Deactivate.end());
+  std::vector<Color> looks;
+  for (Button* item : items) {
+    ASSERT_NE(item, nullptr);
+    looks.push_back(image(item)->color);
+  }
+  const auto expect_greyed = [&](std::vector<bool> greyed, const char* when) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(image(items[i])->color != looks[i], greyed[i]) << when << ": item " << i;
+      EXPECT_EQ(image(items[i])->color.a < looks[i].a, greyed[i]) << when << ": item " << i;
+    }
+  };
+  GameController::SetTotal_CoinsCount(120);
+  Open(false);
+  // Remover 50, hammer 80, trails 100, 150, 200, 300, 500.
+  expect_greyed({false, false, false, true, true, true, true}, "120 coins");
+  EXPECT_LT(price_text(items[3])->color.a, 1.0f) << "the price fades with its item";
+  Press("store_trail_1");
+  build_.scene->scene().RunFrames(1);
+  expect_greyed({true, true, false, true, true, true, true}, "20 coins, trail 1 owned");
+  Press("store_trail_2");  // greyed, yet pressed: the player hears why nothing happened
+  EXPECT_TRUE(store_->Not_Enough_Coins->activeInHierarchy());
+  GameController::SetTotal_CoinsCount(1000);
+  build_.scene->scene().RunFrames(1);
+  expect_greyed({false, false, false, false, false, false, false}, "1000 coins");
 }
 
 TEST_F(StoreTest, TheStoreShowsItsPricesTheBalanceAndTheSelectedTrail) {

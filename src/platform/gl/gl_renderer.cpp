@@ -16,6 +16,7 @@
 #include "platform/gl/gl_shader_program.h"
 #include "platform/gl/gl_text_cache.h"
 #include "platform/gl/procedural_meshes.h"
+#include "platform/gl/text_measure.h"
 #include "platform/gl/ui_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -201,6 +202,7 @@ struct GlRenderer::Impl {
   std::unique_ptr<GlShaderProgram> overlay;
   std::unique_ptr<GlShaderProgram> dots;
   std::unique_ptr<GlTextCache> text;
+  std::unique_ptr<TextMeasure> measure;  // after the letters' maker: it goes first
   std::unique_ptr<GpuMesh> shadowQuad;
   unsigned quadsVao = 0;
   unsigned quadsBuffer = 0;
@@ -311,7 +313,12 @@ Color ColorOr(const MeshRenderer& renderer, std::string_view property, Color fal
 
 }  // namespace
 
-GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  TextMeasure* measure = impl_->measure.get();
+  interface_.SetMeasure([measure](const std::string& text, float pixel_height, bool bold) {
+    return measure->Width(text, pixel_height, bold);
+  });
+}
 
 GlRenderer::~GlRenderer() {
   meshes_.clear();
@@ -340,6 +347,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   static_assert(4 + 2 + 2 + 4 + 4 == kQuadFloats);
   glBindVertexArray(0);
   impl->text = std::make_unique<GlTextCache>(config.font, config.boldFont);
+  impl->measure = std::make_unique<TextMeasure>(config.font, config.boldFont);
   impl->clear = config.clearColor;
   impl->shadowQuad = std::make_unique<GpuMesh>();
   const MeshData quad = MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take();

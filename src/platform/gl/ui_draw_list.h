@@ -38,6 +38,10 @@ struct UiDrawText {
   Vec3 worldCenter{0.0f};
   Vec3 worldRight{0.0f};
   Vec3 worldUp{0.0f};
+  // Pixels across the letters as made, fitted to `boxWidth`, the width of the text's own
+  // box in the same pixels (0 when no font measured it).
+  float width = 0.0f;
+  float boxWidth = 0.0f;
 };
 
 struct UiItem {

@@ -54,9 +54,20 @@ float ElementScale(const UiElement& element) {
   return 1.0f;
 }
 
+}  // namespace
+
+void UiPainter::Fit(UiDrawText& line, float box) const {
+  line.boxWidth = box;
+  if (!measure_) return;
+  line.width = measure_(line.text, line.pixelHeight, line.bold);
+  if (line.width <= box || line.width <= 0.0f) return;
+  line.pixelHeight = std::max(line.pixelHeight * box / line.width, 1.0f);
+  line.width = measure_(line.text, line.pixelHeight, line.bold);
+}
+
 // One line centred at `center`, `height` high, both in the element's units.
-void AddLine(const UiElement& element, const Camera* camera, std::string text, Vec2 center,
-             float height, Color color, UiDrawList& out) {
+void UiPainter::AddLine(const UiElement& element, const Camera* camera, std::string text,
+                        Vec2 center, float height, Color color, UiDrawList& out) const {
   if (text.empty() || height <= 0.0f || color.a <= 0.0f) return;
   UiDrawText line;
   line.text = std::move(text);
@@ -65,6 +76,7 @@ void AddLine(const UiElement& element, const Camera* camera, std::string text, V
   if (!element.worldSpace) {
     line.center = center;
     line.pixelHeight = std::clamp(height, kSmallestLetters, kLargestLetters);
+    Fit(line, element.screenRect.size.x);
     out.Add(std::move(line));
     return;
   }
@@ -80,12 +92,12 @@ void AddLine(const UiElement& element, const Camera* camera, std::string text, V
   const float pixels = glm::length(Vec2(top) - Vec2(bottom));
   line.pixelHeight = std::clamp(pixels, kSmallestLetters, kLargestLetters);
   line.world = true;
+  // One of the letters' pixels in the world, whatever size the fitting makes them.
   line.worldRight = right * (height / line.pixelHeight);
   line.worldUp = up * (height / line.pixelHeight);
+  Fit(line, r.size.x * line.pixelHeight / height);
   out.Add(std::move(line));
 }
-
-}  // namespace
 
 void UiPainter::Paint(const Scene& scene, const Camera* camera, const GameObject* pressed,
                       UiDrawList& out) const {

@@ -31,6 +31,11 @@ class UiPainter {
 
   void SetLooks(Looks looks) { looks_ = std::move(looks); }
   void SetTopLayer(TopLayer paint) { top_ = std::move(paint); }
+  // How wide a line comes out (text, pixel height, bold). With it, a line wider than its
+  // box is made smaller until it fits, so no text runs out of its box; without it lines
+  // keep their font size.
+  using Measure = std::function<float(const std::string&, float, bool)>;
+  void SetMeasure(Measure measure) { measure_ = std::move(measure); }
   // `camera` may be null: then world-space canvases are left out. `pressed` (may be null)
   // is the control a finger holds down.
   void Paint(const Scene& scene, const Camera* camera, const GameObject* pressed,
@@ -42,8 +47,14 @@ class UiPainter {
                   UiDrawList& out) const;
   void PaintText(const UiElement& element, const Camera* camera, UiDrawList& out) const;
 
+  void AddLine(const UiElement& element, const Camera* camera, std::string text, Vec2 center,
+               float height, Color color, UiDrawList& out) const;
+  // Shrinks `line.pixelHeight` until the line is no wider than `box` pixels.
+  void Fit(UiDrawText& line, float box) const;
+
   Looks looks_;
   TopLayer top_;
+  Measure measure_;
 };
 
 }  // namespace unpark

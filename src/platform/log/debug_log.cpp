@@ -63,6 +63,8 @@ struct LogState {
   std::shared_ptr<ConsoleSink> console = std::make_shared<ConsoleSink>();
   std::vector<spdlog::sink_ptr> files;
   std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<spdlog::logger> off_console;  // every sink but the console
+  std::shared_ptr<spdlog::logger> console_only;
   Debug::ConsoleLines console_lines = Debug::ConsoleLines::kWarningsAndErrors;
 
   LogState() { Rebuild(); }
@@ -74,9 +76,17 @@ struct LogState {
       sinks.push_back(console);
     }
     sinks.insert(sinks.end(), files.begin(), files.end());
-    logger = std::make_shared<spdlog::logger>("unpark", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::trace);
-    logger->flush_on(spdlog::level::trace);
+    logger = MakeLogger("unpark", sinks);
+    std::erase(sinks, spdlog::sink_ptr(console));
+    off_console = MakeLogger("unpark_off_console", sinks);
+    console_only = MakeLogger("unpark_console", {console});
+  }
+  static std::shared_ptr<spdlog::logger> MakeLogger(const char* name,
+                                                    const std::vector<spdlog::sink_ptr>& sinks) {
+    auto made = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+    made->set_level(spdlog::level::trace);
+    made->flush_on(spdlog::level::trace);
+    return made;
   }
 };
 
@@ -96,6 +106,11 @@ void LogWarning(std::string_view message) {
 }
 void LogError(std::string_view message) {
   State().logger->error("{}", message);
+}
+
+void LogErrorOffConsole(std::string_view message) {
+  State().off_console->error("{}", message);
+  if (State().console_lines == ConsoleLines::kAll) State().console_only->info("{}", message);
 }
 
 void SetConsoleLines(ConsoleLines lines) {

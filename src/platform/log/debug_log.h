@@ -27,6 +27,10 @@ namespace Debug {
 void Log(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);
+// An error-level line that tells of nothing wrong (an SDK reporting its start-up at error
+// level, say): the captures and the log files get it at error level, while the console
+// shows it as an information line, so only a verbose run prints it.
+void LogErrorOffConsole(std::string_view message);
 
 // The debug log's file in the game's data directory.
 inline constexpr const char* kLogFileName = "debug.log";

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -48,6 +49,33 @@ bool SoftwareRenderer() {
          name.find("Software") != name.npos;
 }
 
+// The window's size as the display server has it, where SDL's own can be wrong: SDL takes
+// the size it asked for at a full-screen switch as granted, and keeps it when the window
+// manager ignores the request (or none runs), so on X11 the server is asked. X11 is
+// reached through the library SDL already loaded; elsewhere, or when that fails, none.
+bool ServerWindowSize(SDL_Window* window, int& w, int& h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
+  static const GetAttributes get = [] {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return x11 ? reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes")) : nullptr;
+  }();
+  XWindowAttributes attributes;
+  if (!get || !get(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  w = attributes.width;
+  h = attributes.height;
+  return w > 0 && h > 0;
+#else
+  (void)window;
+  (void)w;
+  (void)h;
+  return false;
+#endif
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -69,18 +97,27 @@ struct SdlWindow::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
+  // The window in points and in drawable pixels; on X11 the two are the server's size.
+  void Sizes(int& w, int& h, int& dw, int& dh) const {
+    if (ServerWindowSize(window, w, h)) {
+      dw = w;
+      dh = h;
+      return;
+    }
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+  }
   // Window points to drawable pixels, measured from the bottom.
   Vec2 ToScreen(float x, float y) const {
     int w = 1, h = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    Sizes(w, h, dw, dh);
     const float sx = static_cast<float>(dw) / static_cast<float>(std::max(w, 1));
     const float sy = static_cast<float>(dh) / static_cast<float>(std::max(h, 1));
     return {x * sx, static_cast<float>(dh) - y * sy};
   }
   Vec2 FingerToScreen(float nx, float ny) const {
-    int dw = 1, dh = 1;
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    int w = 1, h = 1, dw = 1, dh = 1;
+    Sizes(w, h, dw, dh);
     return {nx * static_cast<float>(dw), (1.0f - ny) * static_cast<float>(dh)};
   }
 };
@@ -101,16 +138,19 @@ void SdlWindow::Create(Impl& impl, const WindowConfig& config, unsigned flags, i
 }
 SdlWindow::~SdlWindow() = default;
 
-SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
+namespace {
+
+// Starts SDL's video; why it shows nothing, or empty.
+std::string StartVideo(bool offscreen) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driver_asked = asked != nullptr && *asked != '\0';
-  if (config.offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // Without a display server to talk to, SDL's probing prints errors of its own and ends
   // on a driver that shows nothing; say so plainly instead. SDL_VIDEODRIVER still picks
   // any driver by hand (a console's kmsdrm, say).
   const bool has_server = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!config.offscreen && !driver_asked && !has_server) {
-    return {nullptr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+  if (!offscreen && !driver_asked && !has_server) {
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
   }
   PinGlLibrariesUnderSanitizer();
   // A phone-style game keeps running its frame when the window is covered.
@@ -118,13 +158,25 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return {nullptr, std::string("no display: ") + SDL_GetError()};
+    return std::string("no display: ") + SDL_GetError();
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!offscreen && !driver_asked && DriverShowsNothing(driver ? driver : "")) {
+    return std::string("no display: only SDL's \"") + driver + "\" video driver works";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string SdlWindow::NoDisplay() {
+  return StartVideo(false);
+}
+
+SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
+  if (std::string why = StartVideo(config.offscreen); !why.empty()) return {nullptr, why};
   auto impl = std::make_unique<Impl>();
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!config.offscreen && !driver_asked && DriverShowsNothing(driver ? driver : "")) {
-    return {nullptr, std::string("no display: only SDL's \"") + driver + "\" video driver works"};
-  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -256,9 +308,9 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 Vec2Int SdlWindow::drawableSize() const {
-  int w = 1, h = 1;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return {w, h};
+  int w = 1, h = 1, dw = 1, dh = 1;
+  impl_->Sizes(w, h, dw, dh);
+  return {dw, dh};
 }
 
 std::string SdlWindow::glVersion() const {

@@ -36,6 +36,10 @@ class SdlWindow {
   // An interactive window fails to open, with a reason, where no display exists (SDL
   // silently falling back to a driver that shows nothing counts as none).
   static Opened Open(const WindowConfig& config);
+  // Why an interactive window cannot show here ("no display: ..."), or empty where one
+  // may; asked before anything is built for the window. SDL's video stays started when a
+  // display answers.
+  static std::string NoDisplay();
 
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
@@ -50,7 +54,8 @@ class SdlWindow {
   bool SetSwapInterval(int refreshes);
   void ToggleFullscreen();
 
-  // In drawable pixels (larger than the window size on a high-density screen).
+  // In drawable pixels (larger than the window size on a high-density screen), as the
+  // window really is: after a full-screen switch the window manager ignored, the old size.
   Vec2Int drawableSize() const;
   // "4.5 (Core Profile) Mesa ..." and the like.
   std::string glVersion() const;
