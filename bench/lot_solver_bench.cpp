@@ -84,16 +84,21 @@ void BM_StatesPerSecond(benchmark::State& state) {
     std::erase_if(models, [](const LotModel& model) { return model.CarCount() > 12; });
   }
   std::size_t states = 0;
+  std::size_t stored = 0;
   for (auto _ : state) {
     for (const LotModel& model : models) {
       const SolveResult result = LotSolver::Solve(model, options);
       states += result.statesExplored;
+      stored += result.statesStored;
       benchmark::DoNotOptimize(result.moves.data());
     }
   }
   state.counters["levels"] = static_cast<double>(models.size());
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  // Every state met, expanded or not, is looked up and stored once.
+  state.counters["stored/s"] =
+      benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StatesPerSecond)->ArgName("leaveFirst")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
