@@ -240,6 +240,15 @@ TEST_F(LotSolverTest, LettingALoneCarLeaveAtOnceKeepsTheOptimum) {
   EXPECT_GT(checked, 300) << "the sample must hold many won states";
 }
 
+// Autoplay asks again once the last car has gone: a lot with no cars is won as it stands.
+TEST_F(LotSolverTest, ALotWithNoCarsIsWonWithNoSwipes) {
+  Level level = Lot({4, 4});
+  AddCone(level, {1, 1});
+  const SolveResult result = LotSolver::Solve(Model(level));
+  EXPECT_TRUE(result.solved);
+  EXPECT_TRUE(result.moves.empty());
+}
+
 // Car 1 (row 3) waits for car 0 (column 3) to make room; car 0 can only shuffle up, since
 // car 3 below it waits for car 2, which waits for car 1.
 TEST_F(LotSolverTest, ShufflesACarAsideWhenNoCarCanLeaveOtherwise) {
