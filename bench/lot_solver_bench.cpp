@@ -102,8 +102,9 @@ void BM_StatesPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_StatesPerSecond)->ArgName("leaveFirst")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Without letting free cars leave at once the search runs out of its million states here:
-// the figure that the reduction is for.
+// A crowded lot of the largest shipped size. It needs shuffles, yet once its cars start to
+// leave they go in long runs, so the search settles in a few dozen states with free cars
+// leaving at once or without: the figure is what a state costs on a lot of 40 cars.
 void BM_WorstCaseFifteenByFifteenWithFortyCars(benchmark::State& state) {
   const LotModel model = Worst();
   SolveOptions options;
