@@ -84,21 +84,27 @@ void BM_StatesPerSecond(benchmark::State& state) {
     std::erase_if(models, [](const LotModel& model) { return model.CarCount() > 12; });
   }
   std::size_t states = 0;
+  std::size_t stored = 0;
   for (auto _ : state) {
     for (const LotModel& model : models) {
       const SolveResult result = LotSolver::Solve(model, options);
       states += result.statesExplored;
+      stored += result.statesStored;
       benchmark::DoNotOptimize(result.moves.data());
     }
   }
   state.counters["levels"] = static_cast<double>(models.size());
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  // Every state met, expanded or not, is looked up and stored once.
+  state.counters["stored/s"] =
+      benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StatesPerSecond)->ArgName("leaveFirst")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Without letting free cars leave at once the search runs out of its million states here:
-// the figure that the reduction is for.
+// A crowded lot of the largest shipped size. It needs shuffles, yet once its cars start to
+// leave they go in long runs, so the search settles in a few dozen states with free cars
+// leaving at once or without: the figure is what a state costs on a lot of 40 cars.
 void BM_WorstCaseFifteenByFifteenWithFortyCars(benchmark::State& state) {
   const LotModel model = Worst();
   SolveOptions options;

@@ -1,7 +1,8 @@
 // A whole level played headless, the way the runner plays it: press play, win the level
 // with swipes through pointer events, wait for the reward. Reports how many seconds of
 // game time pass per second of wall-clock time, and the heap allocations per frame while
-// a level is in steady play (cars parked or driving, nothing starting or ending).
+// a level is in steady play (cars parked or driving, nothing starting or ending). Then
+// every shipped level won by autoplay, one after another.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,11 @@
 #include "flow/game_controller.h"
 #include "game/game_scene.h"
 #include "game/script_runner.h"
+#include "level/level_assets.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/scene/scene.h"
+#include "ui/unlock_bonus_levels.h"
 
 namespace unpark {
 namespace {
@@ -67,6 +71,49 @@ void BM_PlaythroughOfOneLevel(benchmark::State& state) {
       steady_frames > 0.0 ? steady_allocs / steady_frames : 0.0;
 }
 BENCHMARK(BM_PlaythroughOfOneLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each shipped level opened as a player reaches it (the bonus menu's own levels from the
+// menu, in the middle of a plain level) and won by autoplay.
+void BM_PlaythroughOfEveryShippedLevel(benchmark::State& state) {
+  Debug::SetConsoleLines(Debug::ConsoleLines::kNone);
+  constexpr int kPlainLevel = 12;
+  int levels = 0;
+  bool all_won = true;
+  for (auto _ : state) {
+    for (int index = 0;; ++index) {
+      const bool from_menu = index > GameController::kLastLevelNumber;
+      const int number = from_menu ? kPlainLevel : index;
+      MemoryPreferenceStore store;
+      store.SetString("settings_current_level_id", std::to_string(number));
+      store.SetString("settings_actual_level_id", std::to_string(number));
+      int stages = 0;
+      for (const int stage : {10, 21, 32}) stages += stage < number ? 1 : 0;
+      store.SetString("settings_current_bonus_level_id", std::to_string(stages));
+      GameSceneBuild build = GameScene::Build(UNPARK_DEFAULT_ASSETS, store);
+      if (!build.ok()) {
+        state.SkipWithError("the shipped assets do not build");
+        return;
+      }
+      if (index >= build.scene->assets().levelDatabase.LevelsCount()) break;
+      LogCapture log;
+      std::ostringstream out;
+      ScriptRunner runner(*build.scene, log, out);
+      build.scene->PressButton("play");
+      runner.WaitForPlayableLevel(10.0f);
+      if (from_menu) {
+        UnlockBonusLevels* menu = build.scene->scene().FindObjectOfType<UnlockBonusLevels>();
+        if (menu) menu->OnClick_LoadLevel(index);
+        runner.RunSeconds(2.0f);
+      }
+      all_won = runner.Autoplay().won && all_won;
+      ++levels;
+    }
+  }
+  if (!all_won) state.SkipWithError("autoplay did not win every level");
+  state.counters["levels"] =
+      benchmark::Counter(static_cast<double>(levels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlaythroughOfEveryShippedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace unpark

@@ -130,51 +130,78 @@ std::optional<LotModel> AutoplayPlanner::Model(Vec2Int level_size,
   });
 }
 
+std::string AutoplayPlanner::Fingerprint(const LotModel& model, const LotState& state) {
+  std::vector<PlannerCar> cars;
+  for (int c = 0; c < model.CarCount(); ++c) {
+    const std::uint8_t place = state[static_cast<std::size_t>(c)];
+    if (place == LotModel::kGone) continue;
+    const LotCar& car = model.Cars()[static_cast<std::size_t>(c)];
+    cars.push_back({0, car.kindSize, model.AnchorAt(c, place), car.angle, false, true, Vec3(0.0f)});
+  }
+  return Fingerprint(cars);
+}
+
+bool AutoplayPlanner::Replan(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                             const std::vector<Vec2Int>& blocked_cells,
+                             const std::vector<Vec2Int>& moving_cells) {
+  plan_.clear();
+  next_ = 0;
+  handedOut_.reset();
+  std::optional<LotModel> lot = Model(level_size, cars, blocked_cells, moving_cells);
+  if (!lot) return false;
+  SolveOptions options;
+  options.maxStates = kPlanStates;
+  ++solves_;
+  const SolveResult result = LotSolver::Solve(*lot, options);
+  if (!result.solved) return false;
+  plan_ = result.moves;
+  planModel_ = std::move(*lot);
+  planState_ = planModel_.Start();
+  planPrint_ = Fingerprint(planModel_, planState_);
+  return true;
+}
+
 std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
                                                          const std::vector<PlannerCar>& cars,
                                                          const std::vector<Vec2Int>& blocked_cells,
                                                          const std::vector<Vec2Int>& moving_cells) {
+  // The plan holds while the lot stands as the model says: where the line left it, or
+  // where the swipe handed out last should have taken it.
   const std::string now = Fingerprint(cars);
-  if (now != planFor_ || plan_.empty()) {
-    plan_.clear();
-    planFor_ = now;
-    const std::optional<LotModel> lot = Model(level_size, cars, blocked_cells, moving_cells);
-    if (!lot) return std::nullopt;
-    SolveOptions options;
-    options.maxStates = kPlanStates;
-    const SolveResult result = LotSolver::Solve(*lot, options);
-    if (!result.solved) return std::nullopt;
-    plan_ = result.moves;
-    planModel_ = *lot;
+  if (handedOut_ && now == *expected_) {
+    planModel_.Apply(planState_, plan_[next_]);
+    planPrint_ = *expected_;
+    ++next_;
   }
-  if (plan_.empty()) return std::nullopt;  // nothing left on the lot
-  const LotMove move = plan_.front();
+  handedOut_.reset();
+  expected_.reset();
+  if (plan_.empty() || now != planPrint_) {
+    if (!Replan(level_size, cars, blocked_cells, moving_cells)) return std::nullopt;
+  }
+  if (next_ >= plan_.size()) return std::nullopt;  // nothing left on the lot
+  const LotMove move = plan_[next_];
   // A leaving car may still stand in the way of this swipe.
   CellSet leaving;
   for (const PlannerCar& car : cars) {
     if (car.finishing) InsertLeavingCar(leaving, car, level_size.y);
   }
-  for (const Vec2Int cell : SweptCells(planModel_, planModel_.Start(), move)) {
+  for (const Vec2Int cell : SweptCells(planModel_, planState_, move)) {
     if (leaving.count({cell.x, cell.y}) != 0) return std::nullopt;
   }
   // What the lot should look like once the car has stopped or left.
-  LotState after = planModel_.Start();
+  LotState after = planState_;
   planModel_.Apply(after, move);
-  std::vector<PlannerCar> expected;
-  for (int c = 0; c < planModel_.CarCount(); ++c) {
-    const std::uint8_t place = after[static_cast<std::size_t>(c)];
-    if (place == LotModel::kGone) continue;
-    const LotCar& car = planModel_.Cars()[static_cast<std::size_t>(c)];
-    expected.push_back(
-        {0, car.kindSize, planModel_.AnchorAt(c, place), car.angle, false, true, Vec3(0.0f)});
-  }
-  expected_ = Fingerprint(expected);
+  expected_ = Fingerprint(planModel_, after);
+  handedOut_ = move;
   const Vec2Int world = planModel_.WorldDirection(move);
-  // Live indexes shift as leaving cars finish while the lot, and so the plan, stays the
-  // same: the plan's car is the one at its place among the cars still on the lot now.
+  // The cars still on the lot stand in the live list in the model's order: the plan's car
+  // is the one with as many of the model's cars still on the lot before it.
+  int before = 0;
+  for (int c = 0; c < move.car; ++c)
+    before += planState_[static_cast<std::size_t>(c)] != LotModel::kGone;
   int live = -1;
   for (int on_lot = -1; const PlannerCar& car : cars) {
-    if (!car.finishing && ++on_lot == move.car) {
+    if (!car.finishing && ++on_lot == before) {
       live = car.index;
       break;
     }
@@ -188,13 +215,12 @@ std::vector<AutoplayMove> AutoplayPlanner::Moves(Vec2Int level_size,
                                                  const std::vector<Vec2Int>& moving_cells) {
   const bool leaving =
       std::any_of(cars.begin(), cars.end(), [](const PlannerCar& car) { return car.finishing; });
-  expected_.reset();
   const std::optional<AutoplayMove> planned =
       PlannedMove(level_size, cars, blocked_cells, moving_cells);
   std::vector<AutoplayMove> moves;
   if (planned) {
     moves.push_back(*planned);
-  } else if (!plan_.empty() && leaving) {
+  } else if (next_ < plan_.size() && leaving) {
     return moves;  // the line goes on once the leaving car is out of the way
   }
   std::vector<Vec2Int> closed = blocked_cells;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Picks the swipes that win a level. It plays a shortest win: the lot solver's line from
-// what stands on the lot now, re-planned whenever the lot is not what the line expected.
+// what stood on the lot when it planned, kept swipe after swipe while the lot stands as the
+// line says, and planned again from what stands there only when it does not.
 // Cars that are leaving are not on the solver's lot, but a swipe whose way crosses one
 // waits until it has gone. When the solver has no line (the lot is not one it can model),
 // it falls back to the cars whose way off the lot is free.
@@ -38,6 +39,8 @@ class AutoplayPlanner {
   // Whether the lot stands as the last swipe given by `Moves` should leave it: every car
   // still on the lot on its cell and at rest, the car that drives off leaving.
   bool Settled(const std::vector<PlannerCar>& cars) const;
+  // How many times it has asked the solver for a line.
+  int Solves() const { return solves_; }
 
   // Every move that lets a car drive straight off the lot, cars in index order, each car's
   // forward sense before its backward one. Finishing and non-interactable cars are never
@@ -59,15 +62,24 @@ class AutoplayPlanner {
                                 const std::vector<Vec2Int>& moving_cells);
   // Cells of each car still in the lot, by live index, as text: a lot's fingerprint.
   static std::string Fingerprint(const std::vector<PlannerCar>& cars);
+  // The fingerprint of the cars of `model` standing as in `state`.
+  static std::string Fingerprint(const LotModel& model, const LotState& state);
+  // A new line from the lot as it stands; false when the solver has none.
+  bool Replan(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+              const std::vector<Vec2Int>& blocked_cells, const std::vector<Vec2Int>& moving_cells);
   std::optional<AutoplayMove> PlannedMove(Vec2Int level_size, const std::vector<PlannerCar>& cars,
                                           const std::vector<Vec2Int>& blocked_cells,
                                           const std::vector<Vec2Int>& moving_cells);
 
   LevelDatabase kinds_;  // the footprints the lot's records point at
-  std::string planFor_;  // the lot fingerprint the plan starts from
   std::vector<LotMove> plan_;
+  std::size_t next_ = 0;  // the plan's next swipe
   LotModel planModel_;
-  std::optional<std::string> expected_;  // the fingerprint after the planned move handed out
+  LotState planState_;                   // where the plan has the lot before its next swipe
+  std::string planPrint_;                // the fingerprint of that
+  std::optional<LotMove> handedOut_;     // the planned swipe handed out last
+  std::optional<std::string> expected_;  // the fingerprint after it
+  int solves_ = 0;
 };
 
 }  // namespace unpark

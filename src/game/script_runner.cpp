@@ -145,7 +145,25 @@ void ScriptRunner::MakeAMove(AutoplayResult& result, int& failed_tries, Autoplay
   const auto settled = [&] {
     return LevelWon() || CarsInLot() < in_lot || planner.Settled(host_.PlannerCars());
   };
-  if (!WaitUntil(limits_.carLeave, settled)) ++failed_tries;
+  if (WaitUntil(limits_.carLeave, settled)) return;
+  // On a large lot a car may still be on its way to the edge or to its stop.
+  const auto driving = [&] {
+    const auto cars = host_.PlannerCars();
+    return std::any_of(cars.begin(), cars.end(),
+                       [](const PlannerCar& car) { return car.moving && !car.finishing; });
+  };
+  if (!WaitUntil(limits_.level, [&] { return settled() || !driving(); }) || !settled())
+    ++failed_tries;
+}
+
+// A car the camera does not show cannot be swiped, by a player or by autoplay.
+std::string ScriptRunner::OutOfView() const {
+  int unseen = 0;
+  for (const PlannerCar& car : host_.PlannerCars()) {
+    if (!car.finishing && !host_.CarScreenPoint(car.index)) ++unseen;
+  }
+  if (unseen == 0) return "";
+  return ", " + std::to_string(unseen) + " of them where the camera does not show them";
 }
 
 AutoplayResult ScriptRunner::Autoplay() {
@@ -158,7 +176,9 @@ AutoplayResult ScriptRunner::Autoplay() {
   }
   // The change-of-scenery offer covers part of the field; a player takes it first.
   host_.PressButton("accept_environment");
-  const long long give_up = frames_ + FramesFor(limits_.level);
+  // A crowded lot gets the time its cars need to drive off one after another.
+  const float allowed = std::max(limits_.level, limits_.carLeave * static_cast<float>(CarsInLot()));
+  const long long give_up = frames_ + FramesFor(allowed);
   int failed_tries = 0;
   AutoplayPlanner planner;
   while (!LevelWon()) {
@@ -167,8 +187,8 @@ AutoplayResult ScriptRunner::Autoplay() {
       return result;
     }
     if (frames_ >= give_up) {
-      result.message = "gave up after " + SecondsText(limits_.level) + " with " +
-                       std::to_string(CarsInLot()) + " cars still in the lot";
+      result.message = "gave up after " + SecondsText(allowed) + " with " +
+                       std::to_string(CarsInLot()) + " cars still in the lot" + OutOfView();
       return result;
     }
     MakeAMove(result, failed_tries, planner);

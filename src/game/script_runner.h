@@ -102,6 +102,9 @@ class ScriptRunner {
   void MakeAMove(AutoplayResult& result, int& failed_tries, AutoplayPlanner& planner);
   static std::string SecondsText(float seconds);
   int CarsInLot() const;
+  // ", N of them where the camera does not show them" for the cars still on the lot that
+  // lie off the screen, or nothing.
+  std::string OutOfView() const;
   ScriptOutcome Press(const ScriptCommand& command);
 
   ScriptHost& host_;

@@ -1,5 +1,6 @@
 #include "input/ui_touch_handler.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -287,8 +288,13 @@ GameObject* UITouchHandler::RaycastField(Vec2 screen, float length, int layer) c
   Camera* camera = CameraController::MainCamera();
   PhysicsWorld* physics = PhysicsWorld::Of(scene());
   if (camera == nullptr || physics == nullptr) return nullptr;
+  const Ray ray = camera->ScreenPointToRay(screen);
+  // The camera of the largest lots stands farther off than the ray's length: the ray still
+  // reaches the ground under the touch point, and what stands on it.
+  if (ray.direction.y < 0.0f)
+    length = std::max(length, -ray.origin.y / ray.direction.y + kGroundMargin);
   RaycastHit hit;
-  if (!physics->Raycast(camera->ScreenPointToRay(screen), length, MaskOf(layer), hit)) {
+  if (!physics->Raycast(ray, length, MaskOf(layer), hit)) {
     return nullptr;
   }
   return hit.collider ? &hit.collider->gameObject() : nullptr;

@@ -53,6 +53,8 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   static constexpr float kSwipeThreshold = 50.0f;
   // How far a press or a release reaches into the field, in world units.
   static constexpr float kFieldRayLength = 200.0f;
+  // And at least this far past the ground under the touch point.
+  static constexpr float kGroundMargin = 1.0f;
 
   // The scene's touch handler, while it lives.
   static UITouchHandler* instance;

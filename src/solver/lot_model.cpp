@@ -115,6 +115,8 @@ std::optional<LotModel> LotModel::FromLevel(const Level& level, std::vector<std:
     model.cars_.push_back(car);
     model.start_.push_back(static_cast<std::uint8_t>(car.acrossLot ? rect.first.x : rect.first.y));
   }
+  if (model.cars_.size() > static_cast<std::size_t>(kMaxCars))
+    errors.push_back("the lot holds more than " + std::to_string(kMaxCars) + " cars");
   if (errors.size() != errors_before) return std::nullopt;
   return model;
 }

@@ -77,10 +77,13 @@ using ObstacleMoves = std::function<bool(const ObstacleData&)>;
 class LotModel {
  public:
   static constexpr std::uint8_t kGone = 0xff;
-  static constexpr int kMaxSide = 64;
+  // The game's own limits: lots up to 100 cells a side with up to 200 cars.
+  static constexpr int kMaxSide = 100;
+  static constexpr int kMaxCars = 200;
 
   // The model of a level, or none with the reasons in `errors` (a record without a kind,
-  // an angle that is not a quarter turn, a footprint off the grid or on an occupied cell).
+  // an angle that is not a quarter turn, a footprint off the grid or on an occupied cell,
+  // more cars than the game takes).
   static std::optional<LotModel> FromLevel(const Level& level, std::vector<std::string>& errors,
                                            const ObstacleReach& reach = {},
                                            unsigned roads = kAllRoads,
@@ -92,6 +95,9 @@ class LotModel {
   int CarCount() const { return static_cast<int>(cars_.size()); }
   const LotState& Start() const { return start_; }
   bool Blocked(Vec2Int cell) const { return blocked_[Index(cell)] != 0; }
+  // Whether the cell is closed only while a moving obstacle stands on it.
+  bool MayOpen(Vec2Int cell) const { return blocked_[Index(cell)] == kMoving; }
+  unsigned Roads() const { return roads_; }
 
   // Each cell's car index, −1 for a free cell, −2 for a still obstacle and −3 for a cell a
   // moving obstacle can close; row-major.

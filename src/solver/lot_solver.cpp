@@ -1,10 +1,13 @@
 #include "solver/lot_solver.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "solver/lot_board.h"
 
 namespace unpark {
 namespace {
@@ -20,53 +23,73 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
-std::uint64_t HashBytes(const std::uint8_t* data, std::size_t size) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ size;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, data + i, 8);
-    h = Mix(h ^ word) + 0x9e3779b97f4a7c15ULL;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, data + i, size - i);
-  return Mix(h ^ tail ^ (size - i) << 56);
+// A state's hash is the xor of one word per car and place, so a move changes it by two
+// words rather than by hashing every car again.
+std::uint64_t PlaceHash(int car, std::uint8_t place) {
+  return Mix((static_cast<std::uint64_t>(car) << 8 | place) + 0x9e3779b97f4a7c15ULL);
 }
 
-// Every state seen, stored once: the bytes in one arena, found again through an
+// A set of cars, one bit a car.
+struct CarSet {
+  std::array<std::uint64_t, (LotModel::kMaxCars + 63) / 64> words{};
+
+  void Add(int car) { words[static_cast<std::size_t>(car) >> 6] |= std::uint64_t{1} << (car & 63); }
+  void Remove(int car) {
+    words[static_cast<std::size_t>(car) >> 6] &= ~(std::uint64_t{1} << (car & 63));
+  }
+  bool Has(int car) const {
+    return (words[static_cast<std::size_t>(car) >> 6] >> (car & 63) & 1u) != 0;
+  }
+  bool Meets(const CarSet& other) const {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if ((words[i] & other.words[i]) != 0) return true;
+    }
+    return false;
+  }
+};
+
+// Every state seen, stored once: the places in one arena, found again through an
 // open-addressed table of indexes.
 class StateTable {
  public:
   explicit StateTable(std::size_t width) : width_(width) { slots_.assign(1u << 12, 0); }
 
   std::size_t size() const { return hashes_.size(); }
-  const std::uint8_t* At(std::uint32_t index) const { return &arena_[index * width_]; }
+  std::uint64_t Hash(std::uint32_t index) const { return hashes_[index]; }
+  void CopyOut(std::uint32_t index, std::uint8_t* state) const {
+    if (width_ != 0) std::memcpy(state, arena_.data() + index * width_, width_);
+  }
 
   // The state's index, and whether it was added just now.
-  std::pair<std::uint32_t, bool> Insert(const LotState& state) {
-    const std::uint64_t hash = HashBytes(state.data(), width_);
+  std::pair<std::uint32_t, bool> Insert(const std::uint8_t* state, std::uint64_t hash) {
+    const std::uint64_t tag = hash & ~kIndexBits;
     std::size_t slot = hash & (slots_.size() - 1);
     while (slots_[slot] != 0) {
-      const std::uint32_t index = slots_[slot] - 1;
-      if (hashes_[index] == hash && std::memcmp(At(index), state.data(), width_) == 0)
+      const auto index = static_cast<std::uint32_t>((slots_[slot] & kIndexBits) - 1);
+      if ((slots_[slot] & ~kIndexBits) == tag &&
+          (width_ == 0 || std::memcmp(arena_.data() + index * width_, state, width_) == 0))
         return {index, false};
       slot = (slot + 1) & (slots_.size() - 1);
     }
     const auto index = static_cast<std::uint32_t>(hashes_.size());
-    arena_.insert(arena_.end(), state.begin(), state.end());
+    arena_.insert(arena_.end(), state, state + width_);
     hashes_.push_back(hash);
-    slots_[slot] = index + 1;
+    slots_[slot] = tag | (index + 1u);
     if (hashes_.size() * 2 > slots_.size()) Grow();
     return {index, true};
   }
 
  private:
+  // A slot holds the index plus one in its low half and the top of the hash above, so that
+  // a probe rarely reads a state that is not the one looked for.
+  static constexpr std::uint64_t kIndexBits = 0xffffffffULL;
+
   void Grow() {
-    std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> slots(slots_.size() * 2, 0);
     for (std::uint32_t index = 0; index < hashes_.size(); ++index) {
       std::size_t slot = hashes_[index] & (slots.size() - 1);
       while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = index + 1;
+      slots[slot] = (hashes_[index] & ~kIndexBits) | (index + 1u);
     }
     slots_ = std::move(slots);
   }
@@ -74,11 +97,12 @@ class StateTable {
   std::size_t width_;
   std::vector<std::uint8_t> arena_;
   std::vector<std::uint64_t> hashes_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
 };
 
 struct Node {
   std::uint32_t parent = 0;
+  std::uint32_t stuck = 0;  // the cars that keep one another on the lot, in the search's list
   std::uint16_t g = 0;
   std::uint16_t h = 0;
   std::int16_t car = -1;
@@ -108,29 +132,52 @@ class OpenList {
   std::size_t lowest_ = 0;
 };
 
+// Whether the cars of a new state can leave in turn is mostly known from the state it
+// came from. Each state that cannot be cleared that way keeps a set of stuck cars: cars
+// that, once every other car has left, are kept on the lot by obstacles and one another
+// alone. While none of them moves none of them can leave, whatever the other cars do, so
+// a move of another car leads to a state with the same stuck cars, known at once; only a
+// move of a stuck car is weighed, on the board of the state expanded, and gives the new
+// state the cars that then cannot leave.
 class Search {
  public:
   Search(const LotModel& model, const SolveOptions& options)
-      : model_(model), options_(options), table_(model.Start().size()) {
-    if (options.leaveFirst) FindCrossings();
+      : model_(model),
+        options_(options),
+        board_(model),
+        core_(model),
+        table_(static_cast<std::size_t>(model.CarCount())),
+        cars_(model.CarCount()),
+        owner_(static_cast<std::size_t>(model.Width() * model.Height()), -1),
+        waitHead_(static_cast<std::size_t>(model.CarCount()), -1) {
+    loaded_.fill(LotModel::kGone);
+    FindCrossings();
+    if (options.leaveFirst) FindFreeLeaves();
   }
 
   SolveResult Run(const LotState& start) {
     const auto began = Clock::now();
     SolveResult result;
-    Add(start, 0, {-1, 0}, Node{});
+    std::copy(start.begin(), start.end(), state_.begin());
+    Load();
+    std::uint64_t hash = 0;
+    for (int c = 0; c < cars_; ++c) hash ^= PlaceHash(c, state_[static_cast<std::size_t>(c)]);
+    const int left = LotModel::CarsLeft(start);
+    const bool clears = LeaveInTurn() == left;
+    Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck());
     std::uint32_t index = 0;
     while (open_.Pop(index)) {
       if (nodes_[index].closed) continue;
       nodes_[index].closed = true;
       ++result.statesExplored;
-      LotState state(table_.At(index), table_.At(index) + model_.CarCount());
+      table_.CopyOut(index, state_.data());
       if (nodes_[index].clears) {
         result.solved = true;
-        result.moves = Path(index, state);
+        result.moves = Path(index, LotState(state_.begin(), state_.begin() + cars_));
         break;
       }
-      Expand(index, state);
+      Load();
+      Expand(index);
       if (table_.size() > options_.maxStates) break;
     }
     result.unwinnable = !result.solved && table_.size() <= options_.maxStates;
@@ -140,99 +187,264 @@ class Search {
   }
 
  private:
-  void Add(const LotState& state, std::uint32_t parent, LotMove move, Node node) {
-    const auto [index, added] = table_.Insert(state);
-    const auto g = static_cast<std::uint16_t>(node.g);
+  std::size_t F(const Node& node) const {
+    return options_.anySolution ? node.h : static_cast<std::size_t>(node.g) + node.h;
+  }
+
+  // `state_` holds the new state, with `left` cars on the lot; `clears` whether they can
+  // all leave in turn, and when not `stuck` its stuck cars. Whether it is new.
+  bool Add(std::uint64_t hash, std::uint32_t parent, LotMove move, int g, int left, bool clears,
+           std::uint32_t stuck) {
+    const auto [index, added] = table_.Insert(state_.data(), hash);
     if (added) {
-      LotState rest = state;
-      const int leaving = static_cast<int>(LotSolver::LeaveInTurn(model_, rest).size());
-      const int left = LotModel::CarsLeft(state);
-      node.clears = leaving == left;
-      node.h = static_cast<std::uint16_t>(left + (node.clears ? 0 : 1));
+      Node node;
+      node.stuck = stuck;
+      node.g = static_cast<std::uint16_t>(g);
+      node.h = static_cast<std::uint16_t>(left + (clears ? 0 : 1));
+      node.clears = clears;
       node.parent = parent;
       node.car = static_cast<std::int16_t>(move.car);
       node.sense = static_cast<std::int8_t>(move.sense);
       nodes_.push_back(node);
     } else {
       Node& known = nodes_[index];
-      if (known.closed || known.g <= g || options_.anySolution) return;
-      known.g = g;
+      if (known.closed || known.g <= g || options_.anySolution) return false;
+      known.g = static_cast<std::uint16_t>(g);
       known.parent = parent;
       known.car = static_cast<std::int16_t>(move.car);
       known.sense = static_cast<std::int8_t>(move.sense);
     }
-    const std::size_t f = options_.anySolution
-                              ? nodes_[index].h
-                              : static_cast<std::size_t>(nodes_[index].g) + nodes_[index].h;
-    open_.Push(f, index);
+    open_.Push(F(nodes_[index]), index);
+    return added;
+  }
+
+  // The cars of the loaded state that did not leave in the last count, kept in the list of
+  // stuck sets: their index there.
+  std::uint32_t KeepStuck() {
+    CarSet stuck = onLot_;
+    for (const int c : gone_) stuck.Remove(c);
+    stuckSets_.push_back(stuck);
+    return static_cast<std::uint32_t>(stuckSets_.size() - 1);
+  }
+
+  // `state_` onto `onLot_`, the board and the cells' owners. Those move only the cars
+  // that stand elsewhere than in the state loaded before, which is mostly one.
+  void Load() {
+    // Every car off its old cells before any car onto its new ones, which may be the same.
+    for (const bool onto : {false, true}) {
+      for (int c = 0; c < cars_; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        if (loaded_[i] == state_[i]) continue;
+        if (onto) {
+          Move(c, LotModel::kGone, state_[i]);
+          loaded_[i] = state_[i];
+        } else {
+          Move(c, loaded_[i], LotModel::kGone);
+        }
+      }
+    }
+    onLot_ = {};
+    for (int c = 0; c < cars_; ++c) {
+      if (state_[static_cast<std::size_t>(c)] != LotModel::kGone) onLot_.Add(c);
+    }
+  }
+
+  // Car `car` from `from` to `to` on the board and in the cells' owners (either may be
+  // kGone).
+  void Move(int car, std::uint8_t from, std::uint8_t to) {
+    if (from != LotModel::kGone) {
+      board_.Toggle(car, from);
+      Own(car, from, -1);
+    }
+    if (to != LotModel::kGone) {
+      board_.Toggle(car, to);
+      Own(car, to, static_cast<std::int16_t>(car));
+    }
+  }
+
+  void Own(int car, int place, std::int16_t owner) {
+    const LotCar& c = model_.Cars()[static_cast<std::size_t>(car)];
+    const Vec2Int first =
+        c.acrossLot ? Vec2Int{place, c.firstCell.y} : Vec2Int{c.firstCell.x, place};
+    for (int y = first.y; y < first.y + c.extent.y; ++y) {
+      for (int x = first.x; x < first.x + c.extent.x; ++x)
+        owner_[static_cast<std::size_t>(y * model_.Width() + x)] = owner;
+    }
   }
 
   // Which cars' lanes share a cell: only those cars can ever stop, block or free one
   // another.
   void FindCrossings() {
-    const int cars = model_.CarCount();
     std::vector<std::vector<int>> owners(
         static_cast<std::size_t>(model_.Width() * model_.Height()));
-    for (int c = 0; c < cars; ++c) {
+    for (int c = 0; c < cars_; ++c) {
       for (const Vec2Int cell : model_.LaneCells(c))
         owners[static_cast<std::size_t>(cell.y * model_.Width() + cell.x)].push_back(c);
     }
-    crossings_.assign(static_cast<std::size_t>(cars), {});
+    crossers_.assign(static_cast<std::size_t>(cars_), {});
     for (const std::vector<int>& cell : owners) {
       for (const int a : cell) {
         for (const int b : cell) {
-          if (a != b) crossings_[static_cast<std::size_t>(a)].push_back(b);
+          if (a != b) crossers_[static_cast<std::size_t>(a)].Add(b);
         }
       }
     }
-    for (std::vector<int>& crossing : crossings_) {
-      std::sort(crossing.begin(), crossing.end());
-      crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
+  }
+
+  // The sense each car leaves in when no car that shares its lanes is on the lot, 0 when
+  // the obstacles alone keep it: that does not hang on any other car.
+  void FindFreeLeaves() {
+    LotBoard empty(model_);
+    freeLeave_.assign(static_cast<std::size_t>(cars_), 0);
+    const LotState& start = model_.Start();
+    for (int c = 0; c < cars_; ++c) {
+      for (const int sense : {1, -1}) {
+        int place = 0;
+        if (empty.Slide(c, start[static_cast<std::size_t>(c)], sense, place) ==
+            MoveOutcome::kLeft) {
+          freeLeave_[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(sense);
+          break;
+        }
+      }
     }
+  }
+
+  // How many cars of the loaded state leave one after another, with no other kind of move;
+  // `gone_` gets them. A car that cannot leave waits on the cars first in its way, and is
+  // asked again only when one of those leaves. The board is left as it was.
+  int LeaveInTurn() { return LeaveInTurn(board_, onLot_); }
+
+  // The same on `board`, which holds the cars `present` of the loaded state.
+  int LeaveInTurn(LotBoard& board, CarSet& present) {
+    taken_.assign(board.Taken().begin(), board.Taken().end());
+    std::fill(waitHead_.begin(), waitHead_.end(), -1);
+    waitCar_.clear();
+    waitNext_.clear();
+    ask_.clear();
+    for (int c = cars_ - 1; c >= 0; --c) {
+      if (present.Has(c)) ask_.push_back(c);
+    }
+    gone_.clear();
+    while (!ask_.empty()) {
+      const int c = ask_.back();
+      ask_.pop_back();
+      if (!present.Has(c)) continue;
+      const int at = state_[static_cast<std::size_t>(c)];
+      const int ahead = board.Blocker(c, at, 1);
+      const int behind = ahead == LotBoard::kLeaves ? ahead : board.Blocker(c, at, -1);
+      if (ahead != LotBoard::kLeaves && behind != LotBoard::kLeaves) {
+        for (const int cell : {ahead, behind}) {
+          if (cell >= 0) Wait(owner_[static_cast<std::size_t>(cell)], c);
+        }
+        continue;
+      }
+      board.Toggle(c, at);
+      gone_.push_back(c);
+      present.Remove(c);
+      for (int entry = waitHead_[static_cast<std::size_t>(c)]; entry >= 0;
+           entry = waitNext_[static_cast<std::size_t>(entry)])
+        ask_.push_back(waitCar_[static_cast<std::size_t>(entry)]);
+    }
+    board.Restore(taken_);
+    for (const int c : gone_) present.Add(c);
+    return static_cast<int>(gone_.size());
+  }
+
+  void Wait(int blocker, int car) {
+    waitCar_.push_back(car);
+    waitNext_.push_back(waitHead_[static_cast<std::size_t>(blocker)]);
+    waitHead_[static_cast<std::size_t>(blocker)] = static_cast<int>(waitCar_.size()) - 1;
   }
 
   // A car that can leave and whose lanes no car left on the lot shares: nothing it does
   // touches another car, so it may as well go now.
-  bool AloneAndLeaving(const LotState& state, LotMove& move) {
-    for (int c = 0; c < model_.CarCount(); ++c) {
-      if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
-      const std::vector<int>& crossing = crossings_[static_cast<std::size_t>(c)];
-      if (std::any_of(crossing.begin(), crossing.end(), [&](int other) {
-            return state[static_cast<std::size_t>(other)] != LotModel::kGone;
-          }))
+  bool AloneAndLeaving(LotMove& move) const {
+    for (int c = 0; c < cars_; ++c) {
+      const std::int8_t sense = freeLeave_[static_cast<std::size_t>(c)];
+      if (sense == 0 || !onLot_.Has(c) || crossers_[static_cast<std::size_t>(c)].Meets(onLot_))
         continue;
-      for (const int sense : {1, -1}) {
-        std::uint8_t place = 0;
-        if (model_.Slide(grid_, state, {c, sense}, place) == MoveOutcome::kLeft) {
-          move = {c, sense};
-          return true;
-        }
-      }
+      move = {c, sense};
+      return true;
     }
     return false;
   }
 
-  void Expand(std::uint32_t index, const LotState& state) {
-    model_.Occupancy(state, grid_);
-    Node child;
-    child.g = static_cast<std::uint16_t>(nodes_[index].g + 1);
+  void Expand(std::uint32_t index) {
+    const std::uint64_t hash = table_.Hash(index);
+    const int g = nodes_[index].g + 1;
+    const int left = nodes_[index].h - 1;  // a state expanded is one whose cars are stuck
+    const std::uint32_t stuck_index = nodes_[index].stuck;
     LotMove leaving;
-    if (options_.leaveFirst && AloneAndLeaving(state, leaving)) {
-      LotState next = state;
-      next[static_cast<std::size_t>(leaving.car)] = LotModel::kGone;
-      Add(next, index, leaving, child);
+    if (options_.leaveFirst && AloneAndLeaving(leaving)) {
+      Step(hash, index, leaving, LotModel::kGone, g, left - 1, stuck_index);
       return;
     }
-    for (int c = 0; c < model_.CarCount(); ++c) {
-      if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
+    const CarSet stuck = stuckSets_[stuck_index];
+    for (int c = 0; c < cars_; ++c) {
+      const std::uint8_t at = state_[static_cast<std::size_t>(c)];
+      if (at == LotModel::kGone) continue;
       for (const int sense : {1, -1}) {
-        std::uint8_t place = 0;
-        if (model_.Slide(grid_, state, {c, sense}, place) == MoveOutcome::kBlocked) continue;
-        LotState next = state;
-        next[static_cast<std::size_t>(c)] = place;
-        Add(next, index, {c, sense}, child);
+        int place = 0;
+        const MoveOutcome outcome = board_.Slide(c, at, sense, place);
+        if (outcome == MoveOutcome::kBlocked) continue;
+        if (outcome == MoveOutcome::kLeft) {
+          Step(hash, index, {c, sense}, LotModel::kGone, g, left - 1, stuck_index);
+        } else if (!stuck.Has(c)) {
+          Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+        } else {
+          Weigh(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left);
+        }
       }
     }
+  }
+
+  // Adds the state `move` leads to from the loaded one, car `move.car` now at `place`,
+  // with the stuck cars `stuck`.
+  void Step(std::uint64_t hash, std::uint32_t parent, LotMove move, std::uint8_t place, int g,
+            int left, std::uint32_t stuck) {
+    std::uint8_t& at = state_[static_cast<std::size_t>(move.car)];
+    const std::uint8_t was = at;
+    at = place;
+    Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left, false,
+        stuck);
+    at = was;
+  }
+
+  // As `Step` for a move of a stuck car: whether the new state's cars can leave in turn is
+  // counted on the board.
+  void Weigh(std::uint64_t hash, std::uint32_t parent, LotMove move, std::uint8_t place, int g,
+             int left) {
+    const std::size_t car = static_cast<std::size_t>(move.car);
+    const std::uint8_t was = state_[car];
+    Move(move.car, was, place);
+    state_[car] = place;
+    // First the stuck cars alone: those of them that still cannot leave are kept by
+    // obstacles and one another whatever the other cars do. Only when they all go is the
+    // whole lot counted.
+    CarSet core = stuckSets_[nodes_[parent].stuck];
+    core_.Clear();
+    int in_core = 0;
+    for (int c = 0; c < cars_; ++c) {
+      if (!core.Has(c)) continue;
+      core_.Toggle(c, state_[static_cast<std::size_t>(c)]);
+      ++in_core;
+    }
+    const bool core_clears = LeaveInTurn(core_, core) == in_core;
+    const bool clears = core_clears && LeaveInTurn() == left;
+    std::uint32_t stuck = 0;
+    if (!core_clears) {
+      for (const int c : gone_) core.Remove(c);
+      stuckSets_.push_back(core);
+      stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
+    } else if (!clears) {
+      stuck = KeepStuck();
+    }
+    if (!Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left,
+             clears, stuck) &&
+        !clears)
+      stuckSets_.pop_back();
+    state_[car] = was;
+    Move(move.car, place, was);
   }
 
   std::vector<LotMove> Path(std::uint32_t index, LotState state) {
@@ -246,11 +458,27 @@ class Search {
 
   const LotModel& model_;
   const SolveOptions& options_;
+  LotBoard board_;
+  LotBoard core_;  // the stuck cars of the state expanded alone
   StateTable table_;
+  int cars_;
   std::vector<Node> nodes_;
   OpenList open_;
-  std::vector<std::int16_t> grid_;
-  std::vector<std::vector<int>> crossings_;  // per car, the cars whose lanes meet its own
+  std::array<std::uint8_t, LotModel::kMaxCars> state_{};   // the state being expanded
+  CarSet onLot_;                                           // its cars still on the lot
+  std::array<std::uint8_t, LotModel::kMaxCars> loaded_{};  // the state on the board
+  std::vector<std::int16_t> owner_;  // each cell's car on the board, −1 for none
+  std::vector<CarSet> crossers_;     // per car, the cars whose lanes meet its own
+  std::vector<std::int8_t> freeLeave_;
+  // Scratch of the count of cars leaving in turn: the cars to ask, those gone, and for each
+  // car the list of cars waiting on it.
+  std::vector<int> ask_;
+  std::vector<int> gone_;
+  std::vector<int> waitHead_;
+  std::vector<int> waitCar_;
+  std::vector<int> waitNext_;
+  std::vector<LaneBits> taken_;  // the board's cars before the count
+  std::vector<CarSet> stuckSets_;
 };
 
 }  // namespace
@@ -276,18 +504,18 @@ std::vector<LotMove> LotSolver::Moves(const LotModel& model, const LotState& sta
 }
 
 std::vector<LotMove> LotSolver::LeaveInTurn(const LotModel& model, LotState& state) {
-  std::vector<std::int16_t> grid;
-  model.Occupancy(state, grid);
+  LotBoard board(model);
+  board.Place(state.data());
   std::vector<LotMove> moves;
   for (bool freed = true; freed;) {
     freed = false;
     for (int c = 0; c < model.CarCount(); ++c) {
-      if (state[static_cast<std::size_t>(c)] == LotModel::kGone) continue;
+      const std::uint8_t at = state[static_cast<std::size_t>(c)];
+      if (at == LotModel::kGone) continue;
       for (const int sense : {1, -1}) {
-        std::uint8_t place = 0;
-        if (model.Slide(grid, state, {c, sense}, place) != MoveOutcome::kLeft) continue;
-        for (const Vec2Int cell : model.CellsAt(c, state[static_cast<std::size_t>(c)]))
-          grid[static_cast<std::size_t>(cell.y * model.Width() + cell.x)] = -1;
+        int place = 0;
+        if (board.Slide(c, at, sense, place) != MoveOutcome::kLeft) continue;
+        board.Toggle(c, at);
         state[static_cast<std::size_t>(c)] = LotModel::kGone;
         moves.push_back({c, sense});
         freed = true;

@@ -16,9 +16,13 @@
 // optimum is lost. The rule is not widened to every car that can leave: a car on the lot
 // can be the stopper that parks a sliding car short of a lane, or short of a moving
 // barrier, and taking it off first can cost a swipe. `leaveFirst = false` gives the search
-// without the rule. States are kept once each, as packed bytes in one arena with an
-// open-addressed hash table; among equal estimates the deepest state goes
-// first; the search stops at `maxStates`.
+// without the rule.
+//
+// A state is one byte a car, its place, kept once in one arena and found again through an
+// open-addressed hash table; the search never allocates for a state. Moves are read off a
+// bit board of the lot (lot_board.h). A new state is estimated at the cars left, and is
+// asked whether they can leave in turn only when it comes off the open list; among equal
+// estimates the deepest state goes first; the search stops at `maxStates`.
 
 #include <cstddef>
 #include <vector>

@@ -84,6 +84,41 @@ TEST_F(PlannedLineTest, WaitsWhileALeavingCarStandsInTheWay) {
             (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
 }
 
+// One line for the whole level while each swipe ends where the line says; a lot that
+// stands otherwise (a car taken off by the hammer) is planned again from where it stands.
+TEST_F(PlannedLineTest, KeepsItsLineWhileTheLotFollowsItAndPlansAgainWhenItDoesNot) {
+  const std::vector<PlannerCar> start = cars;
+  const auto leave = [&](int car) {
+    cars[static_cast<std::size_t>(car)].finishing = true;
+    cars[static_cast<std::size_t>(car)].position = {-20.0f, 0.0f, -20.0f};  // far off
+  };
+  EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(),
+            (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
+  // The swipe did not take: the same swipe again, from the same line.
+  EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(),
+            (AutoplayMove{0, {0, 1}, ScreenDirection::kUp}));
+  cars[0].cell = {3, 1};
+  const std::vector<AutoplayMove> rest{{1, {1, 0}, ScreenDirection::kRight},
+                                       {2, {0, 1}, ScreenDirection::kUp},
+                                       {3, {-1, 0}, ScreenDirection::kLeft},
+                                       {0, {0, -1}, ScreenDirection::kDown}};
+  for (const AutoplayMove& expected : rest) {
+    ASSERT_TRUE(planner.Settled(cars));
+    EXPECT_EQ(planner.Moves(kTallLot, cars, cones).front(), expected);
+    leave(expected.index);
+  }
+  EXPECT_EQ(planner.Solves(), 1);
+
+  AutoplayPlanner fresh;
+  cars = start;
+  fresh.Moves(kTallLot, cars, cones);
+  cars[0].cell = {3, 1};
+  leave(2);
+  EXPECT_FALSE(fresh.Settled(cars));
+  fresh.Moves(kTallLot, cars, cones);
+  EXPECT_EQ(fresh.Solves(), 2);
+}
+
 // Two faults autoplay met on the larger lots: a leaving car that finishes shifts the live
 // indexes under an unchanged plan, and a car passes over its stopping cell (and bounces on
 // it) before it comes to rest.

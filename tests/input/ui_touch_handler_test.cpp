@@ -198,6 +198,15 @@ TEST_F(TouchFieldTest, APressNeedsAnInteractableCarUnderTheFinger) {
   EXPECT_FALSE(car->isMoving());
 }
 
+// The camera of the largest lots stands farther off than a press's usual reach.
+TEST_F(TouchFieldTest, APressReachesACarFartherOffThanTheUsualReach) {
+  Transform& camera = scene().Find("MainCamera")->transform();
+  const Vec3 toward_car = glm::normalize(CarCentre() - camera.position());
+  camera.SetPosition(CarCentre() - toward_car * (UITouchHandler::kFieldRayLength + 40.0f));
+  SwipeCar({{-100.0f, 0.0f}});
+  EXPECT_TRUE(car->isMoving());
+}
+
 TEST_F(TouchFieldTest, TheInputSwitchGatesPressesButNotAPressUnderWay) {
   UITouchHandler::SetEnabled(false);
   SwipeCar({{-100.0f, 0.0f}});

@@ -10,6 +10,7 @@
 
 #include "level/level.h"
 #include "level/level_database.h"
+#include "solver/lot_board.h"
 
 namespace unpark {
 namespace {
@@ -210,6 +211,79 @@ TEST_F(LotSolverTest, FindsTheShortestWinOnRandomLotsAndProvesTheLostOnes) {
   EXPECT_GT(lost, 3) << "the sample must hold lots that cannot be won";
 }
 
+// Random lots with wide cars, barriers that open and close, and edges without a road.
+// Along random lines through them the search's bit board must slide every car as the
+// model does, and the search must still find the breadth-first optimum, or prove the lot
+// lost.
+TEST_F(LotSolverTest, WideCarsBarriersAndKerbsSlideAsTheModelSaysAndKeepTheOptimum) {
+  const MovableObject& wide = database_.AddMovableObject({"wide", {2, 3}, "wide"});
+  const Obstacle& barrier = database_.AddObstacle({"barrier", {1, 1}, "barrier"});
+  const ObstacleMoves moves = [&](const ObstacleData& data) { return data.obstacle == &barrier; };
+  std::mt19937 random(5);
+  int won = 0;
+  for (int round = 0; round < 120; ++round) {
+    // Wide cars and barriers first, while there is room, then cars of the shipped sizes.
+    Level level = Lot({5 + static_cast<int>(random() % 2), 5});
+    const int angles[] = {0, 90, 180, 270};
+    for (int tries = 0; tries < 60 && level.movableObjects.size() < 8; ++tries) {
+      Level grown = level;
+      const Vec2Int cell{static_cast<int>(random() % 6), static_cast<int>(random() % 5)};
+      if (tries < 2) {
+        grown.movableObjects.push_back({&wide, cell, angles[random() % 4]});
+      } else if (tries < 4) {
+        grown.obstacles.push_back({&barrier, cell, 0});
+      } else {
+        AddCar(grown, cell, angles[random() % 4], random() % 4 == 0);
+      }
+      std::vector<std::string> errors;
+      if (LotModel::FromLevel(grown, errors, {}, kAllRoads, moves)) level = grown;
+    }
+    const unsigned roads = round % 3 == 0 ? (kTopRoad | kRightRoad) : kAllRoads;
+    std::vector<std::string> errors;
+    const std::optional<LotModel> model = LotModel::FromLevel(level, errors, {}, roads, moves);
+    ASSERT_TRUE(model.has_value()) << round;
+
+    LotBoard board(*model);
+    LotState state = model->Start();
+    for (int step = 0; step < 6; ++step) {
+      board.Place(state.data());
+      std::vector<std::int16_t> grid;
+      model->Occupancy(state, grid);
+      for (int c = 0; c < model->CarCount(); ++c) {
+        const std::uint8_t at = state[static_cast<std::size_t>(c)];
+        if (at == LotModel::kGone) continue;
+        for (const int sense : {1, -1}) {
+          std::uint8_t place = 0;
+          const MoveOutcome expected = model->Slide(grid, state, {c, sense}, place);
+          int board_place = 0;
+          const MoveOutcome outcome = board.Slide(c, at, sense, board_place);
+          ASSERT_EQ(outcome, expected) << round << " car " << c << " sense " << sense;
+          if (outcome == MoveOutcome::kMoved) {
+            EXPECT_EQ(board_place, place) << round;
+          }
+          EXPECT_EQ(board.Blocker(c, at, sense) == LotBoard::kLeaves,
+                    expected == MoveOutcome::kLeft)
+              << round;
+        }
+      }
+      const std::vector<LotMove> next = LotSolver::Moves(*model, state);
+      if (next.empty()) break;
+      model->Apply(state, next[random() % next.size()]);
+    }
+
+    const int expected = ShortestByBreadth(*model);
+    const SolveResult result = LotSolver::Solve(*model);
+    if (expected < 0) {
+      EXPECT_TRUE(result.unwinnable) << round;
+      continue;
+    }
+    ++won;
+    ASSERT_TRUE(result.solved) << round;
+    EXPECT_EQ(static_cast<int>(result.moves.size()), expected) << round;
+  }
+  EXPECT_GT(won, 20) << "the sample must hold lots that can be won";
+}
+
 // The search lets a car that can leave and shares no lane with another go at once. Along
 // random lines through random lots, from every state on them, the search with that rule
 // and without it must both find the breadth-first optimum.
@@ -238,6 +312,15 @@ TEST_F(LotSolverTest, LettingALoneCarLeaveAtOnceKeepsTheOptimum) {
     }
   }
   EXPECT_GT(checked, 300) << "the sample must hold many won states";
+}
+
+// Autoplay asks again once the last car has gone: a lot with no cars is won as it stands.
+TEST_F(LotSolverTest, ALotWithNoCarsIsWonWithNoSwipes) {
+  Level level = Lot({4, 4});
+  AddCone(level, {1, 1});
+  const SolveResult result = LotSolver::Solve(Model(level));
+  EXPECT_TRUE(result.solved);
+  EXPECT_TRUE(result.moves.empty());
 }
 
 // Car 1 (row 3) waits for car 0 (column 3) to make room; car 0 can only shuffle up, since
