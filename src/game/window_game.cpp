@@ -80,6 +80,13 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   Opened opened;
   SpriteLooks::Looks sprites = SpriteLooks::Load(assets_dir, opened.problems);
   ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
+  const std::filesystem::path font = assets_dir / options.font;
+  const std::filesystem::path bold_font = assets_dir / options.boldFont;
+  for (const std::filesystem::path* file : {&options.font, &options.boldFont}) {
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(assets_dir / *file, missing))
+      opened.problems.push_back({file->generic_string(), "", "the font file is missing"});
+  }
   if (!opened.problems.empty()) {
     opened.error = "the interface assets are broken";
     return opened;
@@ -100,7 +107,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->peakKilobytes_ = {{"before the window", before_window},
                           {"window", PeakResidentKilobytes()}};
   std::string error;
-  self->renderer_ = GlRenderer::Create({options.font, options.boldFont}, error);
+  self->renderer_ = GlRenderer::Create({font, bold_font}, error);
   if (!self->renderer_) {
     opened.error = "the renderer cannot start: " + error;
     return opened;

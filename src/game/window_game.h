@@ -42,8 +42,9 @@ struct WindowGameOptions {
   bool fullscreen = false;
   std::filesystem::path screenshot;  // write the last frame here and end
   bool frameStats = false;           // print the CPU time per frame at the end
-  std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // The interface's fonts, relative to the assets directory (or absolute).
+  std::filesystem::path font = "fonts/DejaVuSans.ttf";
+  std::filesystem::path boldFont = "fonts/DejaVuSans-Bold.ttf";
 };
 
 // Mean and 99th percentile of a set of frame times, in milliseconds.
