@@ -12,11 +12,14 @@
 #include <utility>
 
 #include "platform/log/debug_log.h"
+#include "platform/threading/worker_threads.h"
 
 namespace unpark {
 
 AnalyticsFileLog::AnalyticsFileLog(std::filesystem::path data_dir)
-    : file_(std::move(data_dir) / kFileName), fd_(Open()), writer_([this] { Run(); }) {}
+    : file_(std::move(data_dir) / kFileName), fd_(Open()) {
+  if (kHasWorkerThreads) writer_ = std::thread([this] { Run(); });
+}
 
 AnalyticsFileLog::~AnalyticsFileLog() {
   {
@@ -24,7 +27,7 @@ AnalyticsFileLog::~AnalyticsFileLog() {
     stopping_ = true;
   }
   wake_.notify_one();
-  writer_.join();
+  if (writer_.joinable()) writer_.join();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -33,6 +36,13 @@ void AnalyticsFileLog::Append(std::string line) {
     const std::lock_guard lock(mutex_);
     if (fd_ < 0) return;
     queue_.push_back(std::move(line));
+  }
+  if (!writer_.joinable()) {
+    // Without a writer thread the line goes to the file now.
+    std::deque<std::string> batch;
+    batch.swap(queue_);
+    Write(batch);
+    return;
   }
   wake_.notify_one();
 }
