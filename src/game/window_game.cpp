@@ -229,19 +229,26 @@ bool WindowGame::Handle(const WindowEvent& event) {
   return true;
 }
 
-int WindowGame::Play() {
+bool WindowGame::Step(std::int64_t real_ticks) {
   std::vector<WindowEvent> events;
+  window_->PollEvents(events);
+  bool running = true;
+  for (const WindowEvent& event : events) running = Handle(event) && running;
+  if (running) Frame(real_ticks, true);
+  return running;
+}
+
+void WindowGame::SetSafeArea(Vec2 min, Vec2 max) {
+  if (Screen* screen = Screen::Of(game_.scene())) screen->SetSafeArea({min, max - min});
+}
+
+int WindowGame::Play() {
   const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / window_->refreshRate()));
   Clock::time_point last = Clock::now();
-  bool running = true;
-  while (running && !(stop_ && stop_->load())) {
-    events.clear();
-    window_->PollEvents(events);
-    for (const WindowEvent& event : events) running = Handle(event) && running;
-    if (!running) break;
+  while (!(stop_ && stop_->load())) {
     const Clock::time_point now = Clock::now();
-    Frame(TicksFor(now - last), true);
+    if (!Step(TicksFor(now - last))) break;
     last = now;
     // A swap that came back in no time was not held for the display (vsync refused or
     // ignored, or a hidden window): then the loop holds itself to the display's rate.

@@ -73,6 +73,12 @@ class WindowGame final : public ScriptHost {
   void SetStopFlag(std::atomic<bool>* stop) { stop_ = stop; }
   // Plays until the player quits; saves on the way out. The exit status.
   int Play();
+  // One turn of play for a host that calls back once a frame (a browser page): the
+  // window's events, then a frame of `real_ticks`. False once the player asked to quit.
+  bool Step(std::int64_t real_ticks);
+  // The part of the window clear of notches and rounded corners, in drawable pixels
+  // from the bottom-left.
+  void SetSafeArea(Vec2 min, Vec2 max);
   // Ends a scripted run: writes the screenshot and the frame figures when asked, saves.
   // `status` comes back unless the screenshot could not be written.
   int Finish(int status);
