@@ -48,4 +48,6 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # Exceptions carry a routine's failure and a damaged file's error, as on the desktop.
 target_compile_options(unpark_options INTERFACE -fexceptions)
+# This clang reads coroutines from std::experimental and says so at every routine.
+target_compile_options(unpark_options INTERFACE -Wno-deprecated-experimental-coroutine)
 target_link_options(unpark_options INTERFACE -fexceptions)

@@ -30,7 +30,7 @@ std::uint64_t HashBytes(const std::uint8_t* data, std::size_t size) {
   }
   std::uint64_t tail = 0;
   std::memcpy(&tail, data + i, size - i);
-  return Mix(h ^ tail ^ (size - i) << 56);
+  return Mix(h ^ tail ^ static_cast<std::uint64_t>(size - i) << 56);
 }
 
 // Every state seen, stored once: the bytes in one arena, found again through an
