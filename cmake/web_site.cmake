@@ -13,7 +13,7 @@ target_link_options(unpark_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
-  "-sEXPORTED_FUNCTIONS=_main,_unpark_state,_unpark_run,_unpark_background"
+  "-sEXPORTED_FUNCTIONS=_main,_unpark_state,_unpark_run,_unpark_background,_unpark_frame_stats"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency"
   "--pre-js=${CMAKE_SOURCE_DIR}/web/unpark.js"
   "--preload-file=${UNPARK_WEB_ASSETS}@/assets")

@@ -66,6 +66,7 @@ var unparkPage = (function () {
   });
 
   Module.unparkFrameDone = function () {
+    if (Module.unparkFirstFrameMs === undefined) Module.unparkFirstFrameMs = performance.now();
     if (!saves.mounted) return;
     var stamp = stampOf('/data');
     if (stamp === saves.stamp) return;
@@ -128,8 +129,17 @@ var unparkPage = (function () {
       var text = Array.isArray(lines) ? lines.join('\n') : String(lines);
       return Module.ccall('unpark_run', 'string', ['string'], [text]);
     },
-    vibrate: function (ms) {
-      if (navigator.vibrate) navigator.vibrate(ms);
+    // Since navigation: when the first frame was drawn, in milliseconds.
+    firstFrameMs: function () {
+      return Module.unparkFirstFrameMs;
+    },
+    // The game's memory: the WebAssembly heap, in bytes.
+    memoryBytes: function () {
+      return HEAP8.length;
+    },
+    // With "?stats" in the address: the frames' CPU times so far.
+    frameStats: function () {
+      return JSON.parse(UTF8ToString(Module._unpark_frame_stats()));
     },
   };
   return { persist: persist };

@@ -21,7 +21,9 @@
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "game/window_game.h"
+#include "platform/audio/vibration_service.h"
 #include "platform/log/debug_log.h"
+#include "platform/scene/scene.h"
 #include "platform/time/game_time.h"
 
 namespace {
@@ -38,6 +40,16 @@ struct WebGame {
   int cssHeight = 0;
   double pixelRatio = 0.0;
   std::string reply;  // what the last call from the page returns
+};
+
+// The phone's vibration motor, where the browser has one.
+class NavigatorVibration final : public unpark::VibrationService {
+ public:
+  void Vibrate(int milliseconds) override {
+    const std::string call =
+        "navigator.vibrate && navigator.vibrate(" + std::to_string(milliseconds) + ")";
+    emscripten_run_script(call.c_str());
+  }
 };
 
 WebGame* g_game = nullptr;
@@ -137,6 +149,15 @@ EMSCRIPTEN_KEEPALIVE const char* unpark_run(const char* lines) {
   return g_game->reply.c_str();
 }
 
+// With "?stats": every frame's CPU time so far (logic, physics and draw
+// submission, as the desktop's --frame-stats), in milliseconds, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* unpark_frame_stats() {
+  if (!g_game) return "{}";
+  const unpark::FrameTimes& cpu = g_game->window->cpuFrameTimes();
+  g_game->reply = nlohmann::json{{"cpuMs", cpu.ms}}.dump();
+  return g_game->reply.c_str();
+}
+
 // The page was hidden or is going away: everything the player did is saved first.
 EMSCRIPTEN_KEEPALIVE void unpark_background(int hidden) {
   if (!g_game) return;
@@ -163,7 +184,12 @@ int main() {
     return 1;
   }
   game->scene = std::move(build.scene);
+  // "?dev" shows the developer panel with its level jumps, as --dev does on the desktop.
+  if (EM_ASM_INT({ return new URLSearchParams(location.search).has('dev') ? 1 : 0; }))
+    game->scene->ShowDeveloperPanel();
   unpark::WindowGameOptions options;
+  options.frameStats =
+      EM_ASM_INT({ return new URLSearchParams(location.search).has('stats') ? 1 : 0; });
   PageSize(options.size.x, options.size.y, game->pixelRatio);
   unpark::WindowGame::Opened opened = unpark::WindowGame::Open(*game->scene, kAssets, options);
   for (const auto& problem : opened.problems)
@@ -174,6 +200,7 @@ int main() {
     return 1;
   }
   game->window = std::move(opened.game);
+  game->scene->scene().AddService<unpark::VibrationService>(std::make_unique<NavigatorVibration>());
   game->pixelRatio = 0.0;  // fitted on the first frame
   g_game = game.release();
   EM_ASM({ Module.unparkStarted(); });
