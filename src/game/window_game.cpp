@@ -121,7 +121,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
   if (options.screenshot.empty()) {
-    StartSound(game.scene(), assets_dir);
+    StartSound(game.scene(), options.sounds.empty() ? assets_dir / "sounds" : options.sounds);
     self->peakKilobytes_.emplace_back("sound", PeakResidentKilobytes());
   }
   opened.game = std::move(self);
@@ -130,8 +130,8 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
 
 // A played window is heard and felt: the OpenAL player and the rumble take over from the
 // recorders, where a device exists; without one the game stays silent and still.
-void WindowGame::StartSound(Scene& scene, const std::filesystem::path& assets_dir) {
-  if (std::unique_ptr<OpenAlSoundPlayer> player = OpenAlSoundPlayer::Open(assets_dir / "sounds")) {
+void WindowGame::StartSound(Scene& scene, const std::filesystem::path& clips_dir) {
+  if (std::unique_ptr<OpenAlSoundPlayer> player = OpenAlSoundPlayer::Open(clips_dir)) {
     scene.AddService<SoundPlayer>(std::move(player));
     GameAudioController::RefreshMasterVolume();
   }

@@ -45,6 +45,8 @@ struct WindowGameOptions {
   // The interface's fonts, relative to the assets directory (or absolute).
   std::filesystem::path font = "fonts/DejaVuSans.ttf";
   std::filesystem::path boldFont = "fonts/DejaVuSans-Bold.ttf";
+  // The sound clips' folder; empty for the assets' own "sounds".
+  std::filesystem::path sounds;
 };
 
 // Mean and 99th percentile of a set of frame times, in milliseconds.
@@ -109,7 +111,7 @@ class WindowGame final : public ScriptHost {
   bool InputEnabled() const override;
 
  private:
-  static void StartSound(Scene& scene, const std::filesystem::path& assets_dir);
+  static void StartSound(Scene& scene, const std::filesystem::path& clips_dir);
   WindowGame(GameScene& game, const WindowGameOptions& options);
   void Resize();
   // False once the player asked to quit.
