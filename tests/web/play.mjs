@@ -68,13 +68,15 @@ try {
   await web.waitForGame(page);
   const start = await web.until(page, (s) => s.startStage, 10, 'the start screen');
   assert.equal(start.level, 0, 'a new player starts on the first level');
-  await page.waitForTimeout(2500);
+  // Waits in game time, frame by frame as the desktop's script does, so a slow machine
+  // shows the same moment.
+  await page.evaluate(() => window.unpark.run('wait 2.5'));
   await looksLikeNative(page, 'start', '', 0.06);
 
   // TAP TO PLAY sits under the title; a touch there starts the level.
   await web.tap(cdp, [web.phone.width / 2, web.phone.height * 0.61]);
   await web.until(page, (s) => !s.startStage && s.cars.length > 0 && s.inputEnabled, 10, 'the level');
-  await page.waitForTimeout(1500);
+  await page.evaluate(() => window.unpark.run('wait 1.5'));
   await looksLikeNative(page, 'level', 'press play\nwait 1.5\n', 0.12);
 
   const won = await playToTheWin(page, cdp);
