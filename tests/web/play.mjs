@@ -38,6 +38,7 @@ async function looksLikeNative(page, name, script, share) {
   const differing = differingBlocks(shot, nativeShot(name, script), 30, 0.08);
   assert.ok(differing < share, `${name}: ${(differing * 100).toFixed(1)}% of the picture differs ` +
     `from the desktop window's (${file})`);
+  return differing;
 }
 
 // Drives every car that takes a touch along its axis until the level is won: a swipe
@@ -71,13 +72,13 @@ try {
   // Waits in game time, frame by frame as the desktop's script does, so a slow machine
   // shows the same moment.
   await page.evaluate(() => window.unpark.run('wait 2.5'));
-  await looksLikeNative(page, 'start', '', 0.06);
+  const startDiffers = await looksLikeNative(page, 'start', '', 0.06);
 
   // TAP TO PLAY sits under the title; a touch there starts the level.
   await web.tap(cdp, [web.phone.width / 2, web.phone.height * 0.61]);
   await web.until(page, (s) => !s.startStage && s.cars.length > 0 && s.inputEnabled, 10, 'the level');
   await page.evaluate(() => window.unpark.run('wait 1.5'));
-  await looksLikeNative(page, 'level', 'press play\nwait 1.5\n', 0.12);
+  const levelDiffers = await looksLikeNative(page, 'level', 'press play\nwait 1.5\n', 0.12);
 
   const won = await playToTheWin(page, cdp);
   assert.equal(won.cars.length, 0, 'every car left the lot');
@@ -97,8 +98,10 @@ try {
   const again = await web.until(page, (s) => s.startStage, 10, 'the start screen after a second reload');
   assert.deepEqual([again.level, again.coins], [after.level, after.coins], 'the progress is unchanged');
   assert.deepEqual(problems, [], 'no script errors on the page');
+  const share = (x) => `${(x * 100).toFixed(1)}%`;
   console.log(`web: won level 1 with touches; after a reload level ${after.level}, ` +
-    `${after.coins} coins`);
+    `${after.coins} coins; pictures differ from the desktop's by ${share(startDiffers)} ` +
+    `(start) and ${share(levelDiffers)} (level)`);
   fs.rmSync(work, { recursive: true, force: true });
 } finally {
   await browser.close();
