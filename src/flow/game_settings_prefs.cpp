@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/number_text.h"
 #include "level/level_numbers.h"
 #include "platform/log/debug_log.h"
 #include "platform/prefs/preference_map.h"
@@ -93,7 +94,7 @@ std::optional<SettingValue> Parse(std::string_view text, const SettingValue& lik
   if (std::holds_alternative<int>(like)) {
     if (auto number = ParseNumber<int>(text)) return SettingValue(*number);
   } else if (std::holds_alternative<float>(like)) {
-    if (auto number = ParseNumber<float>(text)) return SettingValue(*number);
+    if (auto number = ParseFloat(text)) return SettingValue(*number);
   } else if (text == "True" || text == "False") {
     return SettingValue(text == "True");
   }
@@ -113,13 +114,8 @@ void LogWrongType(std::string_view key) {
 
 std::string GameSettingsPrefs::ToText(const SettingValue& value) {
   if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "True" : "False";
-  std::array<char, 64> buffer{};
-  char* const first = buffer.data();
-  char* const last = first + buffer.size();
-  const std::to_chars_result result = std::holds_alternative<int>(value)
-                                          ? std::to_chars(first, last, std::get<int>(value))
-                                          : std::to_chars(first, last, std::get<float>(value));
-  return std::string(first, result.ec == std::errc() ? result.ptr : first);
+  if (const float* number = std::get_if<float>(&value)) return FloatText(*number);
+  return std::to_string(std::get<int>(value));
 }
 
 GameSettingsPrefs::GameSettingsPrefs(PreferenceStore& store) : store_(&store) {

@@ -522,10 +522,14 @@ std::string GameScene::StateJson() const {
   using Json = nlohmann::json;
   Json cars = Json::array();
   const int height = LevelSize().y;
+  int index = 0;
   for (const MovableController* car : LiveCars()) {
     const MovableObject* kind = car->Data().MovableObject();
     const Vec2Int cell = CellOf(*car, height);
+    // Where a touch lands on the car: pixels from the bottom-left, null when off screen.
+    const std::optional<Vec2> point = CarScreenPoint(index++);
     cars.push_back({{"kind", kind ? kind->name : ""},
+                    {"screen", point ? Json{point->x, point->y} : Json(nullptr)},
                     {"cell", {cell.x, cell.y}},
                     {"angle", car->Data().Angle()},
                     {"finishing", car->IsFinishing()},

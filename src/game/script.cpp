@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/number_text.h"
+
 namespace unpark {
 namespace {
 
@@ -27,14 +29,6 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
     at = end;
   }
   return words;
-}
-
-std::optional<float> ParseFloat(std::string_view word) {
-  float value = 0.0f;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
 }
 
 std::optional<int> ParseCount(std::string_view word) {

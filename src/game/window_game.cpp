@@ -84,6 +84,13 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   Opened opened;
   SpriteLooks::Looks sprites = SpriteLooks::Load(assets_dir, opened.problems);
   ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
+  const std::filesystem::path font = assets_dir / options.font;
+  const std::filesystem::path bold_font = assets_dir / options.boldFont;
+  for (const std::filesystem::path* file : {&options.font, &options.boldFont}) {
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(assets_dir / *file, missing))
+      opened.problems.push_back({file->generic_string(), "", "the font file is missing"});
+  }
   if (!opened.problems.empty()) {
     opened.error = "the interface assets are broken";
     return opened;
@@ -104,7 +111,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->peakKilobytes_ = {{"before the window", before_window},
                           {"window", PeakResidentKilobytes()}};
   std::string error;
-  self->renderer_ = GlRenderer::Create({options.font, options.boldFont}, error);
+  self->renderer_ = GlRenderer::Create({font, bold_font}, error);
   if (!self->renderer_) {
     opened.error = "the renderer cannot start: " + error;
     return opened;
@@ -118,7 +125,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
   if (options.screenshot.empty()) {
-    StartSound(game.scene(), assets_dir);
+    StartSound(game.scene(), options.sounds.empty() ? assets_dir / "sounds" : options.sounds);
     self->peakKilobytes_.emplace_back("sound", PeakResidentKilobytes());
   }
   opened.game = std::move(self);
@@ -127,8 +134,8 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
 
 // A played window is heard and felt: the OpenAL player and the rumble take over from the
 // recorders, where a device exists; without one the game stays silent and still.
-void WindowGame::StartSound(Scene& scene, const std::filesystem::path& assets_dir) {
-  if (std::unique_ptr<OpenAlSoundPlayer> player = OpenAlSoundPlayer::Open(assets_dir / "sounds")) {
+void WindowGame::StartSound(Scene& scene, const std::filesystem::path& clips_dir) {
+  if (std::unique_ptr<OpenAlSoundPlayer> player = OpenAlSoundPlayer::Open(clips_dir)) {
     scene.AddService<SoundPlayer>(std::move(player));
     GameAudioController::RefreshMasterVolume();
   }
@@ -243,20 +250,28 @@ bool WindowGame::Handle(const WindowEvent& event) {
   return true;
 }
 
-int WindowGame::Play() {
+bool WindowGame::Step(std::int64_t real_ticks) {
   std::vector<WindowEvent> events;
+  window_->PollEvents(events);
+  bool running = true;
+  for (const WindowEvent& event : events) running = Handle(event) && running;
+  if (!running) return false;
+  WatchSize();
+  Frame(real_ticks, true);
+  return true;
+}
+
+void WindowGame::SetSafeArea(Vec2 min, Vec2 max) {
+  if (Screen* screen = Screen::Of(game_.scene())) screen->SetSafeArea({min, max - min});
+}
+
+int WindowGame::Play() {
   const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / window_->refreshRate()));
   Clock::time_point last = Clock::now();
-  bool running = true;
-  while (running && !(stop_ && stop_->load())) {
-    events.clear();
-    window_->PollEvents(events);
-    for (const WindowEvent& event : events) running = Handle(event) && running;
-    if (!running) break;
-    WatchSize();
+  while (!(stop_ && stop_->load())) {
     const Clock::time_point now = Clock::now();
-    Frame(TicksFor(now - last), true);
+    if (!Step(TicksFor(now - last))) break;
     last = now;
     // A swap that came back in no time was not held for the display (vsync refused or
     // ignored, or a hidden window): then the loop holds itself to the display's rate.

@@ -42,8 +42,11 @@ struct WindowGameOptions {
   bool fullscreen = false;
   std::filesystem::path screenshot;  // write the last frame here and end
   bool frameStats = false;           // print the CPU time per frame at the end
-  std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // The interface's fonts, relative to the assets directory (or absolute).
+  std::filesystem::path font = "fonts/DejaVuSans.ttf";
+  std::filesystem::path boldFont = "fonts/DejaVuSans-Bold.ttf";
+  // The sound clips' folder; empty for the assets' own "sounds".
+  std::filesystem::path sounds;
 };
 
 // Mean and 99th percentile of a set of frame times, in milliseconds.
@@ -74,6 +77,12 @@ class WindowGame final : public ScriptHost {
   void SetStopFlag(std::atomic<bool>* stop) { stop_ = stop; }
   // Plays until the player quits; saves on the way out. The exit status.
   int Play();
+  // One turn of play for a host that calls back once a frame (a browser page): the
+  // window's events, then a frame of `real_ticks`. False once the player asked to quit.
+  bool Step(std::int64_t real_ticks);
+  // The part of the window clear of notches and rounded corners, in drawable pixels
+  // from the bottom-left.
+  void SetSafeArea(Vec2 min, Vec2 max);
   // Ends a scripted run: writes the screenshot and the frame figures when asked, saves.
   // `status` comes back unless the screenshot could not be written.
   int Finish(int status);
@@ -105,7 +114,7 @@ class WindowGame final : public ScriptHost {
   bool InputEnabled() const override;
 
  private:
-  static void StartSound(Scene& scene, const std::filesystem::path& assets_dir);
+  static void StartSound(Scene& scene, const std::filesystem::path& clips_dir);
   WindowGame(GameScene& game, const WindowGameOptions& options);
   void Resize();
   void SwitchFullscreen();

@@ -50,9 +50,9 @@ const ComponentFields& SettingToggle::Fields() {
   static const ComponentFields fields{
       field::Text("setting", &SettingToggle::setting)
           .Must(
-              [](const std::string& setting) {
-                return setting == GameSettingsPrefs::VOLUME_KEY ||
-                       setting == GameSettingsPrefs::VIBRATION_KEY;
+              [](const std::string& key) {
+                return key == GameSettingsPrefs::VOLUME_KEY ||
+                       key == GameSettingsPrefs::VIBRATION_KEY;
               },
               "a setting toggle is for \"volume\" or \"vibration\""),
   };

@@ -19,7 +19,7 @@ TEST(SoundSettingsReaderTest, TheShippedSettingsNameTheShippedClips) {
   std::vector<AssetProblem> errors;
   const SoundSettings settings = SoundSettingsReader::Read(UNPARK_DEFAULT_ASSETS, errors);
   EXPECT_TRUE(errors.empty()) << errors[0].Format();
-  const fs::path sounds = fs::path(UNPARK_DEFAULT_ASSETS) / "sounds";
+  const fs::path sounds = UNPARK_DEFAULT_SOUNDS;
   for (const std::string* clip :
        {&settings.finishAudioClip, &settings.obstacleHitAudioClip, &settings.drivingAwayAudioClip,
         &settings.finalCoinCollectClip, &settings.bounceSpawnAudioClip,

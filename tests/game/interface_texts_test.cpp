@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,7 +58,8 @@ TEST_P(InterfaceTextsTest, NoTextRunsOutOfItsBoxOrOffTheScreen) {
   UIController::instance->gameUI->levelText->text = "BONUS LEVEL";
 
   const WindowGameOptions fonts;
-  TextMeasure measure(fonts.font, fonts.boldFont);
+  const std::filesystem::path assets = UNPARK_DEFAULT_ASSETS;
+  TextMeasure measure(assets / fonts.font, assets / fonts.boldFont);
   ASSERT_GT(measure.Width("W", 20.0f, true), 0.0f) << "the game's font is missing";
   UiPainter painter;
   painter.SetMeasure([&](const std::string& text, float pixel_height, bool bold) {

@@ -131,5 +131,16 @@ TEST_F(WindowCliTest, AnInstalledCopyReadsTheAssetsInstalledBesideIt) {
       << "the installed assets were read";
 }
 
+TEST_F(WindowCliTest, AMissingFontIsAnAssetErrorNamingTheFile) {
+  const fs::path assets = dir_ / "assets";
+  fs::copy(UNPARK_DEFAULT_ASSETS, assets, fs::copy_options::recursive);
+  fs::remove(assets / "fonts" / "DejaVuSans-Bold.ttf");
+  const RunResult run =
+      Run("--assets '" + assets.string() + "' --screenshot '" + (dir_ / "x.png").string() + "'",
+          "SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("fonts/DejaVuSans-Bold.ttf"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace unpark

@@ -89,6 +89,11 @@ TEST_F(WindowGameTest, APressOnACarGoesToTheField) {
   ASSERT_TRUE(game_->InputEnabled());
   const std::optional<Vec2> car = game_->CarScreenPoint(0);
   ASSERT_TRUE(car);
+  // STATE tells a driver of the game where to touch each car.
+  const auto screen = nlohmann::json::parse(game_->StateJson())["cars"][0]["screen"];
+  ASSERT_TRUE(screen.is_array()) << screen;
+  EXPECT_FLOAT_EQ(screen[0].get<float>(), car->x);
+  EXPECT_FLOAT_EQ(screen[1].get<float>(), car->y);
   // Down and up in one place: a press on the car, no swipe.
   ClickAndQuit(*car);
   auto* touch = game_->scene().FindObjectOfType<UITouchHandler>();

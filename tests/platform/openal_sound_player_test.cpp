@@ -139,7 +139,7 @@ TEST_F(OpenAlSoundPlayerTest, NoDeviceMeansSilenceAndOneInformationLine) {
 
 TEST(OpenAlSoundPlayerShippedTest, EveryShippedClipLoadsAndSounds) {
   const auto player =
-      OpenAlSoundPlayer::OpenLoopback(fs::path(UNPARK_DEFAULT_ASSETS) / "sounds", kRate);
+      OpenAlSoundPlayer::OpenLoopback(UNPARK_DEFAULT_SOUNDS, kRate);
   ASSERT_NE(player, nullptr);
   const std::vector<std::string> names = player->ClipNames();
   EXPECT_EQ(names, (std::vector<std::string>{"bounce_in", "bounce_out", "button", "coin", "engine",

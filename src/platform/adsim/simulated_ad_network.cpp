@@ -9,6 +9,7 @@
 #include "platform/ads/interstitial_ad.h"
 #include "platform/ads/rewarded_ad.h"
 #include "platform/scene/scene.h"
+#include "platform/threading/worker_threads.h"
 
 namespace unpark {
 
@@ -176,7 +177,9 @@ bool KnownUnit(const AdUnitIds& ids, AdFormat format, const std::string& unitId)
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings)
-    : settings_(std::move(settings)), random_(settings_.seed), worker_([this] { RunWorker(); }) {}
+    : settings_(std::move(settings)), random_(settings_.seed) {
+  if (kHasWorkerThreads) worker_ = std::thread([this] { RunWorker(); });
+}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
   {
@@ -184,7 +187,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     worker_stopping_ = true;
   }
   worker_wake_.notify_one();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void SimulatedAdNetwork::Initialize(std::function<void(AdapterStatusMap)> done) {
@@ -366,7 +369,7 @@ void SimulatedAdNetwork::AdvanceTo(Ticks realTime) {
 }
 
 void SimulatedAdNetwork::Deliver(std::vector<std::function<void()>> batch) {
-  if (!settings_.callbacksOnWorkerThread) {
+  if (!settings_.callbacksOnWorkerThread || !worker_.joinable()) {
     for (auto& work : batch) work();
     return;
   }

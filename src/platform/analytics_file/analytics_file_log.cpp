@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/log/debug_log.h"
+#include "platform/threading/worker_threads.h"
 
 namespace unpark {
 
@@ -20,8 +21,9 @@ AnalyticsFileLog::AnalyticsFileLog(std::filesystem::path data_dir, std::uintmax_
       rotate_bytes_(rotate_bytes),
       fd_(Open()),
       opened_(fd_ >= 0),
-      size_(opened_ ? static_cast<std::uintmax_t>(::lseek(fd_, 0, SEEK_END)) : 0),
-      writer_([this] { Run(); }) {}
+      size_(opened_ ? static_cast<std::uintmax_t>(::lseek(fd_, 0, SEEK_END)) : 0) {
+  if (kHasWorkerThreads) writer_ = std::thread([this] { Run(); });
+}
 
 AnalyticsFileLog::~AnalyticsFileLog() {
   {
@@ -29,7 +31,7 @@ AnalyticsFileLog::~AnalyticsFileLog() {
     stopping_ = true;
   }
   wake_.notify_one();
-  writer_.join();
+  if (writer_.joinable()) writer_.join();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -38,6 +40,13 @@ void AnalyticsFileLog::Append(std::string line) {
     const std::lock_guard lock(mutex_);
     if (!opened_) return;
     queue_.push_back(std::move(line));
+  }
+  if (!writer_.joinable()) {
+    // Without a writer thread the line goes to the file now.
+    std::deque<std::string> batch;
+    batch.swap(queue_);
+    Write(batch);
+    return;
   }
   wake_.notify_one();
 }

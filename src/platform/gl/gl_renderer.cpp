@@ -1,6 +1,6 @@
 #include "platform/gl/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +29,7 @@
 namespace unpark {
 namespace {
 
-constexpr const char* kWorldVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kWorldVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
@@ -49,7 +48,7 @@ void main() {
 )";
 
 // Modes: 0 plain lit, 1 car, 2 parking pattern, 3 blob shadow.
-constexpr const char* kWorldFragment = R"(#version 330 core
+constexpr const char* kWorldFragment = R"(precision highp float;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
@@ -96,8 +95,7 @@ void main() {
 // its transform, where it lies on its quad (0..1 from the bottom-left), where the letters
 // are read from (text only), its colour, and the quad's shape: its size in its own units,
 // its corner radius and 1 for letters.
-constexpr const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec4 aPosition;
+constexpr const char* kOverlayVertex = R"(layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aTexel;
 layout(location = 3) in vec4 aColor;
@@ -115,7 +113,7 @@ void main() {
 }
 )";
 
-constexpr const char* kOverlayFragment = R"(#version 330 core
+constexpr const char* kOverlayFragment = R"(precision highp float;
 in vec2 vUv;
 in vec2 vTexel;
 flat in vec4 vColor;
@@ -140,8 +138,7 @@ void main() {
 
 // Particles' discs, many to a draw: each corner carries its screen place and depth, where
 // it lies on its disc, and the disc's colour.
-constexpr const char* kDotsVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kDotsVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aSpot;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uTransform;
@@ -154,7 +151,7 @@ void main() {
 }
 )";
 
-constexpr const char* kDotsFragment = R"(#version 330 core
+constexpr const char* kDotsFragment = R"(precision highp float;
 in vec2 vSpot;
 in vec4 vColor;
 out vec4 outColor;

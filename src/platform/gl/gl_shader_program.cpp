@@ -1,8 +1,9 @@
 #include "platform/gl/gl_shader_program.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -27,9 +28,9 @@ std::string InfoLog(unsigned object, bool program) {
 
 unsigned Compile(GLenum kind, std::string_view source, std::string& error) {
   const unsigned shader = glCreateShader(kind);
-  const char* text = source.data();
-  const auto length = static_cast<GLint>(source.size());
-  glShaderSource(shader, 1, &text, &length);
+  const std::array<const char*, 2> texts = {kGlslVersionLine, source.data()};
+  const std::array<GLint, 2> lengths = {-1, static_cast<GLint>(source.size())};
+  glShaderSource(shader, 2, texts.data(), lengths.data());
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -16,7 +16,8 @@ namespace unpark {
 
 class GlShaderProgram {
  public:
-  // Null with the compiler's or linker's message in `error`.
+  // Sources come without their version line, which the program puts in front for the
+  // platform. Null with the compiler's or linker's message in `error`.
   static std::unique_ptr<GlShaderProgram> Build(std::string_view vertex, std::string_view fragment,
                                                 std::string& error);
   ~GlShaderProgram();

@@ -1,6 +1,6 @@
 #include "platform/gl/gl_text_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

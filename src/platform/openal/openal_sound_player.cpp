@@ -2,7 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's extensions (loopback rendering, fewer reverb sends) are used where its
+// header is there; the browser's OpenAL has neither.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define UNPARK_OPENAL_SOFT 1
+#else
+#define UNPARK_OPENAL_SOFT 0
+#endif
 
 #include <algorithm>
 #include <array>
@@ -19,7 +26,9 @@ struct OpenAlSoundPlayer::Device {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
+#if UNPARK_OPENAL_SOFT
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
   std::array<ALuint, kVoices> voices{};
   std::map<std::string, ALuint, std::less<>> buffers;
 
@@ -39,8 +48,11 @@ struct OpenAlSoundPlayer::Device {
   // effects need no reverb sends (each voice would carry their filters) and only as many
   // sources as there are voices.
   bool Start(std::vector<ALCint> attributes) {
-    attributes.insert(attributes.end(), {ALC_MONO_SOURCES, kVoices, ALC_STEREO_SOURCES, 0,
-                                         ALC_MAX_AUXILIARY_SENDS, 0, 0});
+    attributes.insert(attributes.end(), {ALC_MONO_SOURCES, kVoices, ALC_STEREO_SOURCES, 0});
+#if UNPARK_OPENAL_SOFT
+    attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 0});
+#endif
+    attributes.push_back(0);
     context = alcCreateContext(device, attributes.data());
     if (!context || !alcMakeContextCurrent(context)) return false;
     alGenSources(kVoices, voices.data());
@@ -67,6 +79,11 @@ std::unique_ptr<OpenAlSoundPlayer> OpenAlSoundPlayer::Open(const std::filesystem
 
 std::unique_ptr<OpenAlSoundPlayer> OpenAlSoundPlayer::OpenLoopback(
     const std::filesystem::path& clips_dir, int sample_rate) {
+#if !UNPARK_OPENAL_SOFT
+  (void)clips_dir;
+  (void)sample_rate;
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
       alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -81,6 +98,7 @@ std::unique_ptr<OpenAlSoundPlayer> OpenAlSoundPlayer::OpenLoopback(
   std::unique_ptr<OpenAlSoundPlayer> player(new OpenAlSoundPlayer(std::move(device)));
   player->LoadClips(clips_dir);
   return player;
+#endif
 }
 
 void OpenAlSoundPlayer::LoadClips(const std::filesystem::path& clips_dir) {
@@ -144,8 +162,10 @@ void OpenAlSoundPlayer::SetMasterVolume(float volume) {
 std::vector<float> OpenAlSoundPlayer::Render(int frames) {
   std::vector<float> samples(static_cast<std::size_t>(std::max(frames, 0)));
   if (!device_->loopback || samples.empty()) return samples;
+#if UNPARK_OPENAL_SOFT
   alcMakeContextCurrent(device_->context);
   device_->renderSamples(device_->device, samples.data(), frames);
+#endif
   return samples;
 }
 

@@ -68,13 +68,14 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   Frames().Give(frame, size);
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();
-  if (promise.continuation) {
-    promise.entry->leaf = promise.continuation;
-    return promise.continuation;
-  }
-  return std::noop_coroutine();
+  if (!promise.continuation) return;
+  promise.entry->leaf = promise.continuation;
+  // Ended inside the parent's own await: the parent goes on when that await returns.
+  if (promise.starting) return;
+  // The parent may destroy this frame as it goes on; nothing here touches it after.
+  promise.continuation.resume();
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -89,12 +90,15 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
   child.entry = parent.promise().entry;
   child.continuation = parent;
   child.entry->leaf = handle_;
-  return handle_;
+  child.starting = true;
+  handle_.resume();
+  child.starting = false;
+  return !handle_.done();
 }
 
 void Routine::await_resume() const {

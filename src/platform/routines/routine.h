@@ -24,7 +24,14 @@
 // cleaned up. Take parameters by value: a reference parameter dangles once the caller
 // returns. An exception that leaves a routine ends it and is written to the error log.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#define UNPARK_COROUTINE_NAMESPACE std
+#else
+// Older libc++ (the web toolchain's) keeps the coroutine types under std::experimental.
+#include <experimental/coroutine>
+#define UNPARK_COROUTINE_NAMESPACE std::experimental
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,6 +40,8 @@
 #include "platform/time/game_time.h"
 
 namespace unpark {
+
+namespace coro = UNPARK_COROUTINE_NAMESPACE;
 
 class RoutineScheduler;
 struct RoutineEntry;
@@ -47,21 +56,24 @@ struct RoutineHandle {
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
+  // The awaiters return void or bool, never a handle to run next: a handle there needs
+  // tail calls, which not every target compiles soundly.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+    void await_suspend(Handle finished) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     RoutineEntry* entry = nullptr;
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     std::exception_ptr error;
+    bool starting = false;  // the awaiting routine is running it for the first time
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() const noexcept { return {}; }
+    coro::suspend_always initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -86,7 +98,8 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine from another routine runs it as a child, starting now.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  // A child that ends before its first wait lets the parent go straight on.
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const;
 
  private:

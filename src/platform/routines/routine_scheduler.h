@@ -18,7 +18,7 @@ struct RoutineEntry {
   std::uint64_t id = 0;
   const Component* owner = nullptr;
   Routine root;
-  std::coroutine_handle<> leaf;  // the innermost routine of the chain, the one to resume
+  coro::coroutine_handle<> leaf;  // the innermost routine of the chain, the one to resume
   RoutineWait wait;
   Ticks wait_started = 0;
   std::int64_t frame_suspended = 0;

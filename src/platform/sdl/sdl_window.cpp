@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -33,9 +37,16 @@ bool DriverShowsNothing(std::string_view driver) {
 
 void RequestContext(int samples) {
   SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+  // WebGL2: the same drawing as GL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -147,11 +158,13 @@ std::string StartVideo(bool offscreen) {
   if (offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // Without a display server to talk to, SDL's probing prints errors of its own and ends
   // on a driver that shows nothing; say so plainly instead. SDL_VIDEODRIVER still picks
-  // any driver by hand (a console's kmsdrm, say).
+  // any driver by hand (a console's kmsdrm, say). Only Linux has such servers to miss.
+#ifdef __linux__
   const bool has_server = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!offscreen && !driver_asked && !has_server) {
     return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
   }
+#endif
   PinGlLibrariesUnderSanitizer();
   // A phone-style game keeps running its frame when the window is covered.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -21,6 +21,7 @@
 
 #include "platform/log/debug_log.h"
 #include "platform/prefs/data_directory.h"
+#include "platform/threading/worker_threads.h"
 
 namespace unpark {
 namespace {
@@ -485,7 +486,9 @@ class SqlitePreferenceStore::Writer {
  public:
   using Changes = std::map<std::string, std::optional<PreferenceValue>, std::less<>>;
 
-  explicit Writer(Database& database) : database_(database), thread_([this] { Loop(); }) {}
+  explicit Writer(Database& database) : database_(database) {
+    if (kHasWorkerThreads) thread_ = std::thread([this] { Loop(); });
+  }
   // Commits every frame still queued, then stops.
   ~Writer() {
     {
@@ -493,12 +496,21 @@ class SqlitePreferenceStore::Writer {
       stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
   void Submit(Changes frame) {
+    if (!thread_.joinable()) {
+      // Without a writer thread the frame is committed now, in the caller's frame.
+      {
+        std::lock_guard lock(mutex_);
+        ++submitted_;
+      }
+      Try(std::move(frame));
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(std::move(frame));
@@ -539,22 +551,28 @@ class SqlitePreferenceStore::Writer {
       Changes frame = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      // Changes a failed commit left behind go with this frame; this frame's win.
-      for (auto& [key, value] : frame) carried_.insert_or_assign(key, std::move(value));
-      const std::string failure = Commit(carried_);
+      Try(std::move(frame));
       lock.lock();
-      if (failure.empty()) {
-        carried_.clear();
-        // A failure the main thread has not heard of yet needs no word of recovery.
-        if (failing_) recovered_ = !std::exchange(new_failure_, std::nullopt);
-      } else if (!failing_) {
-        new_failure_ = failure;
-        recovered_ = false;
-      }
-      failing_ = !failure.empty();
-      ++tried_;
-      idle_.notify_all();
     }
+  }
+
+  // Commits one frame, with what a failed commit left behind; done with the lock free.
+  void Try(Changes frame) {
+    // Changes a failed commit left behind go with this frame; this frame's win.
+    for (auto& [key, value] : frame) carried_.insert_or_assign(key, std::move(value));
+    const std::string failure = Commit(carried_);
+    std::lock_guard lock(mutex_);
+    if (failure.empty()) {
+      carried_.clear();
+      // A failure the main thread has not heard of yet needs no word of recovery.
+      if (failing_) recovered_ = !std::exchange(new_failure_, std::nullopt);
+    } else if (!failing_) {
+      new_failure_ = failure;
+      recovered_ = false;
+    }
+    failing_ = !failure.empty();
+    ++tried_;
+    idle_.notify_all();
   }
 
   // Why the transaction failed; empty when it is in the file.

@@ -7,9 +7,9 @@ const ComponentFields& Text::Fields() {
       field::Text("text", &Text::text),
       field::Int("fontSize", &Text::fontSize)
           .Must([](int size) { return size > 0; }, "a font size is above 0"),
-      field::Colour<Text>("color", [](Text& text, const Color& c) { text.color = c; }),
+      field::Colour<Text>("color", [](Text& target, const Color& c) { target.color = c; }),
       field::Flag<Text>("raycastTarget",
-                        [](Text& text, const bool& on) { text.raycastTarget = on; }),
+                        [](Text& target, const bool& on) { target.raycastTarget = on; }),
   };
   return fields;
 }

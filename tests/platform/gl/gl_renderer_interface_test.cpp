@@ -28,8 +28,8 @@ class GlRendererInterfaceTest : public ::testing::Test {
     ASSERT_TRUE(opened.window) << opened.error;
     window_ = std::move(opened.window);
     GlRendererConfig fonts;
-    fonts.font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    fonts.boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    fonts.font = UNPARK_DEFAULT_ASSETS "/fonts/DejaVuSans.ttf";
+    fonts.boldFont = UNPARK_DEFAULT_ASSETS "/fonts/DejaVuSans-Bold.ttf";
     std::string error;
     renderer_ = GlRenderer::Create(fonts, error);
     ASSERT_TRUE(renderer_) << error;
