@@ -10,13 +10,6 @@
 #include "level/level_database_reader.h"
 
 namespace unpark {
-namespace {
-
-bool AllDigits(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-}  // namespace
 
 std::optional<Level> LevelFile::Read(const std::filesystem::path& file, const LevelDatabase& kinds,
                                      std::vector<AssetProblem>& errors) {
@@ -53,7 +46,7 @@ std::optional<Level> LevelFile::Parse(std::string_view text, const std::string& 
 
 std::optional<Level> LevelFile::Choose(const std::string& choice, const LevelDatabase& database,
                                        std::vector<AssetProblem>& errors) {
-  if (!AllDigits(choice)) return Read(choice, database, errors);
+  if (!NamesIndex(choice)) return Read(choice, database, errors);
   int index = -1;
   const auto [end, error] = std::from_chars(choice.data(), choice.data() + choice.size(), index);
   const Level* level = error == std::errc() ? database.GetLevel(index) : nullptr;
@@ -64,6 +57,10 @@ std::optional<Level> LevelFile::Choose(const std::string& choice, const LevelDat
     return std::nullopt;
   }
   return *level;
+}
+
+bool LevelFile::NamesIndex(const std::string& choice) {
+  return !choice.empty() && choice.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace unpark

@@ -34,6 +34,8 @@ class LevelFile {
   // otherwise a level file.
   static std::optional<Level> Choose(const std::string& choice, const LevelDatabase& database,
                                      std::vector<AssetProblem>& errors);
+  // Whether `choice` is all digits, and so a database index.
+  static bool NamesIndex(const std::string& choice);
 };
 
 }  // namespace unpark

@@ -206,10 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "/movableObjects/0: covers cell [1, 1], which /obstacles/0 covers"}),
     [](const auto& each) { return std::string(each.param.name); });
 
-TEST_F(LevelFileEndToEndTest, TheCheckOfALevelFileTellsAWinnableLevelFromALostOne) {
-  const RunResult good = Levels("check " + Quote(Write("good.json", kSharedLevel).string()));
-  EXPECT_EQ(good.exitCode, 0) << good.output;
-  EXPECT_NE(good.output.find("ok: 0 problems, 1 level checked"), std::string::npos) << good.output;
+TEST_F(LevelFileEndToEndTest, TheCheckOfOneLevelTellsAWinnableLevelFromALostOne) {
+  for (const std::string& level : {Write("good.json", kSharedLevel).string(), std::string("7")}) {
+    const RunResult good = Levels("check " + Quote(level));
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    EXPECT_NE(good.output.find("ok: 0 problems, 1 level checked"), std::string::npos)
+        << good.output;
+  }
 
   // A car between two cones in a one-column lot can go nowhere.
   const fs::path stuck = Write("stuck.json",

@@ -134,13 +134,17 @@ void CheckMenu(const LevelSet& set, LevelCheck& check) {
 
 }  // namespace
 
-LevelCheck CheckLevelFile(const LevelSet& set, const std::filesystem::path& file,
-                          const SolveOptions& options) {
+LevelCheck CheckOneLevel(const LevelSet& set, const std::string& choice,
+                         const SolveOptions& options) {
   LevelCheck check;
   check.problems = set.load.errors;
   if (!set.load.ok()) return check;
-  const std::optional<Level> level = LevelFile::Read(file, *set.Database(), check.problems);
-  if (level) check.optimum.push_back(SolveLevel(set, *level, file.string(), "", options, check));
+  const std::optional<Level> level = LevelFile::Choose(choice, *set.Database(), check.problems);
+  if (!level) return check;
+  // A database level is named as the whole check names it.
+  const bool index = LevelFile::NamesIndex(choice);
+  check.optimum.push_back(SolveLevel(set, *level, index ? kDatabase : choice,
+                                     index ? LevelPath(std::stoi(choice)) : "", options, check));
   return check;
 }
 

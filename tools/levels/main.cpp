@@ -57,11 +57,11 @@ int Check(const std::string& dir, std::size_t max_states) {
 
 // A broken file is broken input, as it is to the game; a level that loads but cannot be
 // shown winnable is a problem of the level.
-int CheckFile(const std::string& dir, const std::string& file, std::size_t max_states) {
+int CheckLevel(const std::string& dir, const std::string& level, std::size_t max_states) {
   const LevelSet set = LevelSet::Load(dir);
   SolveOptions options;
   options.maxStates = max_states;
-  const LevelCheck check = CheckLevelFile(set, file, options);
+  const LevelCheck check = CheckOneLevel(set, level, options);
   for (const AssetProblem& problem : check.problems) std::cout << problem.Format() << "\n";
   if (check.optimum.empty()) {
     std::cout << "problems: " << check.problems.size() << " problems, the level does not load\n";
@@ -246,9 +246,9 @@ int main(int argc, char** argv) {
   std::string check_dir;
   CLI::App* check =
       app.add_subcommand("check", "list every problem of a level set, or of one level file");
-  check->add_option("ASSET_DIR|LEVEL_FILE", check_dir,
-                    "the assets directory (default --assets), or a level file read with the "
-                    "kinds of --assets");
+  check->add_option("ASSET_DIR|LEVEL", check_dir,
+                    "the assets directory (default --assets), or one level of --assets: a "
+                    "level file or a database index");
 
   std::string level;
   bool json = false;
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
   if (*check) {
     std::error_code ignored;
     if (!check_dir.empty() && !std::filesystem::is_directory(check_dir, ignored))
-      return CheckFile(assets, check_dir, max_states);
+      return CheckLevel(assets, check_dir, max_states);
     return Check(check_dir.empty() ? assets : check_dir, max_states);
   }
   if (*solve) return Solve(assets, level, json, script, max_states);
