@@ -53,6 +53,7 @@ struct Options {
   unsigned seed = 0;
   bool hasSeed = false;
   std::string script;
+  std::string level;  // one level played alone: a database index or a level file
   std::string logFile;
   bool verbose = false;
   bool dev = false;
@@ -113,7 +114,7 @@ std::unique_ptr<unpark::GameScene> Reported(unpark::GameSceneBuild build) {
 int ListButtons(const Options& options) {
   // Nothing is played, so nothing needs saving: the progress stays in memory.
   unpark::MemoryPreferenceStore store;
-  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, store));
+  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, store, options.level));
   if (!scene) return kExitBadInput;
   for (const std::string& name : scene->ButtonNames()) std::printf("%s\n", name.c_str());
   return kExitOk;
@@ -159,8 +160,9 @@ int RunDemo(unpark::GameScene& scene, unpark::ScriptRunner& runner, bool kept) {
   return !kept || saved ? kExitOk : kExitFailed;
 }
 
-// A data directory for this run only, removed at its end: the demo's wins never reach a
-// player's save, and a first real game still starts at the first level with its tutorial.
+// A data directory for this run only, removed at its end: the wins of the demo or of a
+// level played alone never reach a player's save, and a first real game still starts at
+// the first level with its tutorial.
 class ThrowawayDataDir {
  public:
   ThrowawayDataDir() {
@@ -240,8 +242,10 @@ int RunHeadless(const Options& options) {
       windowed = false;
     }
   }
+  // One level played alone has nothing to do with the player's own progress either.
   std::optional<ThrowawayDataDir> demo_dir;
-  if (!script && !windowed && options.dataDir.empty()) demo_dir.emplace();
+  if ((!script && !windowed && options.dataDir.empty()) || !options.level.empty())
+    demo_dir.emplace();
   const auto data_dir =
       demo_dir ? demo_dir->path()
                : DataDirectory::Resolve(DataDirectory::FromEnvironment(options.dataDir));
@@ -250,7 +254,7 @@ int RunHeadless(const Options& options) {
   // expects nothing, so it keeps no line.
   LogCapture log;
   log.KeepOnlyMatching(script ? ScriptRunner::ExpectedTexts(*script) : std::vector<std::string>{});
-  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir));
+  const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir, options.level));
   if (!scene) return kExitBadInput;
   if (options.dev) scene->ShowDeveloperPanel();
 
@@ -275,12 +279,18 @@ int main(int argc, char** argv) {
   // An empty path would quietly mean the default folder, or none at all.
   const CLI::Validator not_empty(
       [](const std::string& value) { return value.empty() ? "must not be empty" : ""; }, "PATH");
-  app.add_option("--data-dir", options.dataDir, "Where the saved progress lives")->check(not_empty);
+  CLI::Option* data_dir =
+      app.add_option("--data-dir", options.dataDir, "Where the saved progress lives")
+          ->check(not_empty);
   app.add_option("--assets", options.assetsDir, "The game's asset folder")->check(not_empty);
   app.add_option("--seed", options.seed, "Seed for the random source")
       ->each([&](const std::string&) { options.hasSeed = true; });
   app.add_option("--script", options.script, "A script to run, or - for standard input")
       ->check(not_empty);
+  app.add_option("--level", options.level,
+                 "Play this one level alone, from a fresh save: a level file or a database index")
+      ->check(not_empty)
+      ->excludes(data_dir);
   app.add_option("--log", options.logFile, "Also write the debug log to this file")
       ->check(not_empty);
   app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");

@@ -30,6 +30,7 @@
 #include "level/level_assets.h"
 #include "level/level_assets_loader.h"
 #include "level/level_controller.h"
+#include "level/level_file.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
 #include "platform/adsim/simulated_ad_network.h"
@@ -153,6 +154,14 @@ void RequireClips(const Scene& scene, const SoundSettings& settings,
   }
 }
 
+// The one level of the run at every level number, so wins, replays, skips and the bonus
+// menu all come back to it, while the rewards and themes of the numbers stay as they are.
+void PlayOnly(const std::string& level, LevelDatabase& database,
+              std::vector<AssetProblem>& errors) {
+  if (const std::optional<Level> chosen = LevelFile::Choose(level, database, errors))
+    database.ReplaceEveryLevel(*chosen);
+}
+
 const Level* CurrentLevel() {
   return LevelController::CurrentLevel();
 }
@@ -182,8 +191,8 @@ GameScene::~GameScene() {
 }
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
-                                const std::filesystem::path& data_dir) {
-  GameSceneBuild build = Assembled(assets_dir);
+                                const std::filesystem::path& data_dir, const std::string& level) {
+  GameSceneBuild build = Assembled(assets_dir, level);
   // Opened only for assets that build, so broken assets leave no store behind.
   if (!build.scene) return build;
   auto store = std::make_unique<SqlitePreferenceStore>(
@@ -195,15 +204,17 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
   return build;
 }
 
-GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store) {
-  GameSceneBuild build = Assembled(assets_dir);
+GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store,
+                                const std::string& level) {
+  GameSceneBuild build = Assembled(assets_dir, level);
   if (!build.scene) return build;
   build.scene->AddAnalytics({});
   Start(build, store);
   return build;
 }
 
-GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
+GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir,
+                                    const std::string& level) {
   GameSceneBuild build;
   try {
     LevelAssetsLoadResult loaded = LoadLevelAssets(assets_dir);
@@ -214,8 +225,14 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir) {
     const bool assets_loaded = loaded.assets != nullptr;
     std::unique_ptr<GameScene> game(new GameScene());
     game->assets_ = assets_loaded ? std::move(loaded.assets) : std::make_unique<LevelAssets>();
-    game->tutorials_ = std::make_unique<TutorialDatabase>(
-        TutorialDatabase::Load(assets_dir, game->assets_->levelDatabase, build.errors));
+    if (level.empty()) {
+      game->tutorials_ = std::make_unique<TutorialDatabase>(
+          TutorialDatabase::Load(assets_dir, game->assets_->levelDatabase, build.errors));
+    } else {
+      // The tutorials walk through the sequence's own levels, none of which is played.
+      game->tutorials_ = std::make_unique<TutorialDatabase>();
+      if (assets_loaded) PlayOnly(level, game->assets_->levelDatabase, build.errors);
+    }
     game->scene_ = std::make_unique<Scene>();
     game->AddServices();
     game->BuildObjects(assets_dir, build.errors);

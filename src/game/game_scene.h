@@ -54,11 +54,13 @@ struct GameSceneBuild {
 class GameScene final : public ScriptHost {
  public:
   // Progress saved in the preference store of `data_dir` (an empty path keeps it in
-  // memory for this run only).
+  // memory for this run only). With a `level` (a database index or a level file, see
+  // level/level_file.h) that one level stands at every level number, with no tutorial.
   static GameSceneBuild Build(const std::filesystem::path& assets_dir,
-                              const std::filesystem::path& data_dir);
+                              const std::filesystem::path& data_dir, const std::string& level = {});
   // Progress in `store`, which must outlive the scene.
-  static GameSceneBuild Build(const std::filesystem::path& assets_dir, PreferenceStore& store);
+  static GameSceneBuild Build(const std::filesystem::path& assets_dir, PreferenceStore& store,
+                              const std::string& level = {});
 
   ~GameScene() override;
   GameScene(const GameScene&) = delete;
@@ -104,7 +106,8 @@ class GameScene final : public ScriptHost {
  private:
   GameScene();
   // Everything but the preference store and the start; no scene on any problem.
-  static GameSceneBuild Assembled(const std::filesystem::path& assets_dir);
+  static GameSceneBuild Assembled(const std::filesystem::path& assets_dir,
+                                  const std::string& level);
   // Binds `store` and runs the scene start; drops the scene if the start fails.
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();

@@ -90,9 +90,14 @@ std::string PointerOf(const std::vector<OpenValue>& open) {
 }  // namespace
 
 std::optional<Json> JsonAssetReader::ParseDocument(std::string_view text) {
+  std::optional<Json> root = ParseObject(text);
+  if (!root || !CheckFormat(*root)) return std::nullopt;
+  return root;
+}
+
+std::optional<Json> JsonAssetReader::ParseObject(std::string_view text) {
   std::optional<Json> root = Parse(text);
-  if (!root) return std::nullopt;
-  if (!Object(*root, "") || !CheckFormat(*root)) return std::nullopt;
+  if (!root || !Object(*root, "")) return std::nullopt;
   return root;
 }
 

@@ -39,6 +39,9 @@ class JsonAssetReader {
   // `kMaxNesting` with the path where it passes; a root that is not an object or lacks
   // "format": 1 is reported too. None on any of these. Any bytes at all are safe here.
   std::optional<Json> ParseDocument(std::string_view text);
+  // The same for a piece cut from a larger document, such as one level of the database
+  // shared as a file of its own: the root must be an object, and no "format" is asked for.
+  std::optional<Json> ParseObject(std::string_view text);
 
   void Error(std::string path, std::string message);
 

@@ -73,4 +73,8 @@ void LevelDatabase::AddLevel(Level level) {
   levels_.push_back(std::move(level));
 }
 
+void LevelDatabase::ReplaceEveryLevel(const Level& level) {
+  for (Level& each : levels_) each = level;
+}
+
 }  // namespace unpark

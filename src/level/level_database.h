@@ -46,6 +46,9 @@ class LevelDatabase {
   const Obstacle& AddObstacle(Obstacle kind);
   const MovableObject& AddMovableObject(MovableObject kind);
   void AddLevel(Level level);
+  // Every level becomes a copy of `level` (whose records point at this database's kinds),
+  // the list keeping its length, so every level number of the sequence plays that level.
+  void ReplaceEveryLevel(const Level& level);
 
  private:
   std::vector<Level> levels_;

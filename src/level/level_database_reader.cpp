@@ -122,6 +122,13 @@ std::optional<Kind> LevelDatabaseReader::ReadKind(const Json& value, const std::
   return Kind{*name, *size, *prefab};
 }
 
+std::optional<Level> LevelDatabaseReader::ReadLevel(const Json& level, const LevelDatabase& kinds) {
+  const std::size_t errors_before = json_.errorCount();
+  std::optional<Level> read = ReadLevel(level, "", 0, kinds);
+  if (json_.errorCount() != errors_before) return std::nullopt;
+  return read;
+}
+
 void LevelDatabaseReader::ReadLevels(const Json& root, LevelDatabase& database) {
   const Json* levels = json_.Array(root, "", "levels");
   if (!levels) return;

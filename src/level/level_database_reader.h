@@ -43,6 +43,9 @@ class LevelDatabaseReader {
 
   // The database, or none when the document has errors.
   std::optional<LevelDatabase> Read(const JsonAssetReader::Json& root);
+  // One level on its own, the object a level is in the "levels" list, with paths from its
+  // root, its kinds by name from `kinds`. None when it has errors.
+  std::optional<Level> ReadLevel(const JsonAssetReader::Json& level, const LevelDatabase& kinds);
 
  private:
   using Json = JsonAssetReader::Json;

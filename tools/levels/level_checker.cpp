@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level/level.h"
+#include "level/level_file.h"
 #include "levels/level_set.h"
 
 namespace unpark {
@@ -15,28 +16,28 @@ std::string LevelPath(int index) {
   return "/levels/" + std::to_string(index);
 }
 
+// The level's optimum, or −1 with the reason among the problems.
+int SolveLevel(const LevelSet& set, const Level& level, const std::string& file,
+               const std::string& path, const SolveOptions& options, LevelCheck& check) {
+  std::vector<std::string> errors;
+  const auto model = set.Model(level, errors);
+  for (const std::string& error : errors) check.problems.push_back({file, path, error});
+  if (!model) return -1;
+  const SolveResult result = LotSolver::Solve(*model, options);
+  if (result.solved) return static_cast<int>(result.moves.size());
+  check.problems.push_back({file, path,
+                            result.unwinnable ? "the level cannot be won"
+                                              : "the solver gave up after " +
+                                                    std::to_string(result.statesStored) +
+                                                    " states; the level is not proved winnable"});
+  return -1;
+}
+
 void SolveLevels(const LevelSet& set, const SolveOptions& options, LevelCheck& check) {
   const LevelDatabase& database = *set.Database();
   for (int i = 0; i < database.LevelsCount(); ++i) {
-    std::vector<std::string> errors;
-    const auto model = set.Model(*database.GetLevel(i), errors);
-    int optimum = -1;
-    for (const std::string& error : errors)
-      check.problems.push_back({kDatabase, LevelPath(i), error});
-    if (model) {
-      const SolveResult result = LotSolver::Solve(*model, options);
-      if (result.solved) {
-        optimum = static_cast<int>(result.moves.size());
-      } else if (result.unwinnable) {
-        check.problems.push_back({kDatabase, LevelPath(i), "the level cannot be won"});
-      } else {
-        check.problems.push_back({kDatabase, LevelPath(i),
-                                  "the solver gave up after " +
-                                      std::to_string(result.statesStored) +
-                                      " states; the level is not proved winnable"});
-      }
-    }
-    check.optimum.push_back(optimum);
+    check.optimum.push_back(
+        SolveLevel(set, *database.GetLevel(i), kDatabase, LevelPath(i), options, check));
   }
 }
 
@@ -132,6 +133,20 @@ void CheckMenu(const LevelSet& set, LevelCheck& check) {
 }
 
 }  // namespace
+
+LevelCheck CheckOneLevel(const LevelSet& set, const std::string& choice,
+                         const SolveOptions& options) {
+  LevelCheck check;
+  check.problems = set.load.errors;
+  if (!set.load.ok()) return check;
+  const std::optional<Level> level = LevelFile::Choose(choice, *set.Database(), check.problems);
+  if (!level) return check;
+  // A database level is named as the whole check names it.
+  const bool index = LevelFile::NamesIndex(choice);
+  check.optimum.push_back(SolveLevel(set, *level, index ? kDatabase : choice,
+                                     index ? LevelPath(std::stoi(choice)) : "", options, check));
+  return check;
+}
 
 int BonusStageLevel(int stage) {
   if (stage <= 0) return 10;

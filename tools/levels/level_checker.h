@@ -9,6 +9,7 @@
 //     whose swipe runs across the car;
 //   - a bonus-menu entry outside the database, or one without waypoints.
 
+#include <string>
 #include <vector>
 
 #include "level/asset_problem.h"
@@ -25,6 +26,12 @@ struct LevelCheck {
 };
 
 LevelCheck CheckLevelSet(const LevelSet& set, const SolveOptions& options = {});
+
+// One level, a level file read with the set's kinds or a database index: what the game's
+// reading of it reports, else whether it can be won. The optimum is there only when the
+// level loads.
+LevelCheck CheckOneLevel(const LevelSet& set, const std::string& choice,
+                         const SolveOptions& options = {});
 
 // The level number of the `stage`-th bonus stage (0 based): 10, 21, 32, then 21 and 32 in
 // turn as the sequence repeats from 11.

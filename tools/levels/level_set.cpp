@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "level/level.h"
+#include "level/level_file.h"
 
 namespace unpark {
 namespace {
@@ -166,41 +167,9 @@ std::optional<Level> FindLevel(const LevelSet& set, const std::string& which,
     errors.push_back("the assets do not load");
     return std::nullopt;
   }
-  if (!which.empty() && which.find_first_not_of("0123456789") == std::string::npos) {
-    const Level* level = database->GetLevel(std::stoi(which));
-    if (!level) {
-      errors.push_back("no level " + which + " (the database has " +
-                       std::to_string(database->LevelsCount()) + ")");
-      return std::nullopt;
-    }
-    return *level;
-  }
-  // A file: the shipped database's kinds with this one level.
-  const auto level_json = ReadJson(which);
-  const auto shipped = ReadJson(set.dir / kLevelDatabaseFile);
-  if (!level_json || level_json->is_discarded() || !level_json->is_object()) {
-    errors.push_back("cannot read a level from " + which);
-    return std::nullopt;
-  }
-  if (!shipped || !shipped->is_object()) {
-    errors.push_back("cannot read the level database");
-    return std::nullopt;
-  }
-  Json document = *shipped;
-  // Twice: a database of one level is refused, since the sequence needs two to pick from.
-  document["levels"] = Json::array({*level_json, *level_json});
   std::vector<AssetProblem> problems;
-  std::vector<AssetProblem> warnings;
-  std::optional<LevelDatabase> parsed =
-      ParseLevelDatabase(document.dump(), which, problems, warnings);
+  std::optional<Level> level = LevelFile::Choose(which, *database, problems);
   for (const AssetProblem& problem : problems) errors.push_back(problem.Format());
-  if (!parsed || !problems.empty()) return std::nullopt;
-  // The records must point at the shipped kinds, which outlive this call.
-  Level level = *parsed->GetLevel(0);
-  for (ObstacleData& data : level.obstacles)
-    data.obstacle = database->FindObstacle(data.obstacle->name);
-  for (MovableObjectData& data : level.movableObjects)
-    data.movableObject = database->FindMovableObject(data.movableObject->name);
   return level;
 }
 

@@ -57,9 +57,9 @@ struct LevelSet {
 // A level as JSON in the database's form, with kinds by name.
 std::string LevelJson(const Level& level, const LevelDatabase& database);
 
-// The level a tool was asked for: a database index, or a JSON file holding one level in the
-// database's form (as `generate` writes it), read with the database's kinds. None with the
-// reasons in `errors`.
+// The level a tool was asked for: a database index, or a level file (level/level_file.h)
+// as `generate` writes it, read with the database's kinds. None with the reasons in
+// `errors`, in the game's own words.
 std::optional<Level> FindLevel(const LevelSet& set, const std::string& which,
                                std::vector<std::string>& errors);
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -51,6 +52,23 @@ int Check(const std::string& dir, std::size_t max_states) {
   const int levels = set.Database() ? set.Database()->LevelsCount() : 0;
   std::cout << (check.problems.empty() ? "ok: " : "problems: ") << check.problems.size()
             << " problems, " << levels << " levels checked\n";
+  return check.problems.empty() ? kOk : kProblems;
+}
+
+// A broken file is broken input, as it is to the game; a level that loads but cannot be
+// shown winnable is a problem of the level.
+int CheckLevel(const std::string& dir, const std::string& level, std::size_t max_states) {
+  const LevelSet set = LevelSet::Load(dir);
+  SolveOptions options;
+  options.maxStates = max_states;
+  const LevelCheck check = CheckOneLevel(set, level, options);
+  for (const AssetProblem& problem : check.problems) std::cout << problem.Format() << "\n";
+  if (check.optimum.empty()) {
+    std::cout << "problems: " << check.problems.size() << " problems, the level does not load\n";
+    return kBadArguments;
+  }
+  std::cout << (check.problems.empty() ? "ok: " : "problems: ") << check.problems.size()
+            << " problems, 1 level checked\n";
   return check.problems.empty() ? kOk : kProblems;
 }
 
@@ -108,7 +126,12 @@ int Solve(const std::string& dir, const std::string& which, bool json, bool scri
                 result.solved ? "won" : (result.unwinnable ? "cannot be won" : "not settled"),
                 result.moves.size(), result.statesExplored, result.seconds);
     std::printf("# car numbers are live-car indexes: wait for each leaving car to go\n");
-    if (script) std::printf("press play\nwait 1.5\n");
+    // The runner's --level plays this one level from a fresh save's start screen.
+    if (script)
+      std::printf(
+          "# play it with: unpark --headless --level %s --script THIS_FILE\n"
+          "press play\nwait 1.5\n",
+          which.c_str());
     for (std::size_t i = 0; i < result.moves.size(); ++i) {
       std::printf("swipe %d %s\n", live[i], model.SwipeName(result.moves[i]));
       if (script) std::printf("wait 3\n");
@@ -221,8 +244,11 @@ int main(int argc, char** argv) {
   app.add_option("--max-states", max_states, "states the solver may store per level");
 
   std::string check_dir;
-  CLI::App* check = app.add_subcommand("check", "list every problem of a level set");
-  check->add_option("ASSET_DIR", check_dir, "the assets directory (default --assets)");
+  CLI::App* check =
+      app.add_subcommand("check", "list every problem of a level set, or of one level file");
+  check->add_option("ASSET_DIR|LEVEL", check_dir,
+                    "the assets directory (default --assets), or one level of --assets: a "
+                    "level file or a database index");
 
   std::string level;
   bool json = false;
@@ -266,7 +292,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? kOk : kBadArguments;
   }
-  if (*check) return Check(check_dir.empty() ? assets : check_dir, max_states);
+  if (*check) {
+    std::error_code ignored;
+    if (!check_dir.empty() && !std::filesystem::is_directory(check_dir, ignored))
+      return CheckLevel(assets, check_dir, max_states);
+    return Check(check_dir.empty() ? assets : check_dir, max_states);
+  }
   if (*solve) return Solve(assets, level, json, script, max_states);
   if (*render) return Render(assets, level, output, with_solution);
   if (*stats) return Stats(assets, !quick);
