@@ -16,11 +16,12 @@
 // in the file) under which it is registered with the event system for the runner to press.
 //
 // A reference names an object by its path of child names below the object that carries
-// the component: "Body", "Body/Mesh", or "" for that object itself; a path with a leading
+// the component: "Body", "Body/Mesh", or "." for that object itself; a path with a leading
 // "/" starts at the file's root objects instead: "/Field/Roads/TopRoad". It points at the
 // object itself for an object field, at its transform, or at the component of the
 // field's type on that object. References are resolved once the whole file exists
-// (`ResolveReferences`), so they may point at objects described later in the file.
+// (`ResolveReferences`), so they may point at objects described later in the file. An
+// empty path is refused: a field that points at nothing is left out.
 //
 // Every problem (unknown type, unknown field, wrong type, bad value, bad reference) goes
 // to the reader's error list with its JSON path; nothing throws.

@@ -1,6 +1,7 @@
 #include "game/field_walker.h"
 
 #include <algorithm>
+#include <sstream>
 #include <type_traits>
 #include <variant>
 
@@ -36,6 +37,36 @@ std::string_view KeyOf(const Field& field) {
 
 bool IsRequired(const FieldCondition& required, const FieldOwner& owner) {
   return required && required(owner);
+}
+
+// The component's own object, where a path of child names would start.
+constexpr std::string_view kOwnObject = ".";
+
+template <typename T>
+std::string Shown(T number) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(number);
+  } else {
+    std::ostringstream text;
+    text << number;
+    return text.str();
+  }
+}
+
+// What is wrong with `number` under the field's sign and bounds, or nothing.
+template <typename T>
+std::optional<std::string> BrokenBound(const ValueField<T>& field, T number) {
+  if (field.sign == Sign::Positive && !(number > T{0})) {
+    return "must be above 0, found " + Shown(number);
+  }
+  if (field.sign == Sign::NonNegative && number < T{0}) {
+    return "cannot be negative, found " + Shown(number);
+  }
+  if (field.bounds && (number < field.bounds->min || number > field.bounds->max)) {
+    return "must be from " + Shown(field.bounds->min) + " to " + Shown(field.bounds->max) +
+           ", found " + Shown(number);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -135,13 +166,9 @@ void FieldWalker::Read(Scope& scope, const ValueField<T>& field) {
   const std::string at = scope.At(field.key);
   const std::optional<T> read = Convert<T>(*value, at);
   if (!read) return;
-  if constexpr (std::is_same_v<T, float>) {
-    const bool positive = *read > 0.0f;
-    if ((field.sign == Sign::Positive && !positive) ||
-        (field.sign == Sign::NonNegative && !positive && *read != 0.0f)) {
-      json_.Error(
-          at, std::string(field.sign == Sign::Positive ? "must be above 0" : "cannot be negative") +
-                  ", found " + std::to_string(*read));
+  if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+    if (const std::optional<std::string> broken = BrokenBound(field, *read)) {
+      json_.Error(at, *broken);
       return;
     }
   }
@@ -171,7 +198,7 @@ void FieldWalker::Read(Scope& scope, const ReferenceField& field) {
   const Json* value = Lookup(scope, field.key, field.required);
   if (!value) return;
   const std::string at = scope.At(field.key);
-  if (const auto reference = json_.String(*value, at)) {
+  if (const auto reference = ReferencePath(*value, at)) {
     Defer(scope, *reference, at, field.target,
           [owner = scope.owner, assign = field.assign](GameObject& target) {
             return assign(owner, target);
@@ -190,7 +217,7 @@ void FieldWalker::Read(Scope& scope, const ReferenceListField& field) {
   field.resize(scope.owner, list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
     const std::string element = JsonAssetReader::Join(at, i);
-    if (const auto reference = json_.String((*list)[i], element)) {
+    if (const auto reference = ReferencePath((*list)[i], element)) {
       Defer(scope, *reference, element, field.target,
             [owner = scope.owner, assign = field.assign, i](GameObject& target) {
               return assign(owner, i, target);
@@ -275,6 +302,18 @@ void FieldWalker::Read(Scope& scope, const CheckField& field) {
   if (!field.holds(scope.owner)) json_.Error(scope.At(field.key), field.message);
 }
 
+// An empty path would quietly point a field at the component's own object.
+std::optional<std::string> FieldWalker::ReferencePath(const Json& value, const std::string& at) {
+  std::optional<std::string> path = json_.String(value, at);
+  if (path && path->empty()) {
+    json_.Error(at,
+                "an empty path names no object; \".\" is the component's own object, and a "
+                "field with no object is left out");
+    return std::nullopt;
+  }
+  return path;
+}
+
 void FieldWalker::Defer(Scope& scope, std::string reference, std::string at, std::type_index type,
                         std::function<bool(GameObject&)> assign) {
   pending_.push_back(
@@ -283,6 +322,7 @@ void FieldWalker::Defer(Scope& scope, std::string reference, std::string at, std
 
 GameObject* FieldWalker::Resolve(GameObject& from, std::string_view path,
                                  const std::vector<GameObject*>& roots) {
+  if (path == kOwnObject) return &from;
   if (!path.starts_with('/')) return FindByPath(from, path);
   path.remove_prefix(1);
   const std::size_t slash = path.find('/');

@@ -70,7 +70,7 @@ class FieldWalker {
   // Paths with a leading "/" start at `roots`.
   void ResolveReferences(const std::vector<GameObject*>& roots);
 
-  // The object at `path` below `from` ("" is `from`), where a path with a leading "/"
+  // The object at `path` below `from` ("." is `from`), where a path with a leading "/"
   // starts at the object among `roots` named by its first part; null when there is none.
   static GameObject* Resolve(GameObject& from, std::string_view path,
                              const std::vector<GameObject*>& roots);
@@ -100,6 +100,8 @@ class FieldWalker {
   void Read(Scope& scope, const CheckField& field);
   void ReportUnknownMembers(const Json& record, const std::string& at, std::string_view noun,
                             const std::vector<Field>& members);
+  // The path a reference is written as; an empty one is reported and gives none.
+  std::optional<std::string> ReferencePath(const Json& value, const std::string& at);
   void Defer(Scope& scope, std::string reference, std::string at, std::type_index type,
              std::function<bool(GameObject&)> assign);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <type_traits>
 #include <utility>
 
@@ -79,9 +80,18 @@ std::string PointerPart(std::string_view key) {
   return part;
 }
 
-std::string PointerOf(const std::vector<OpenValue>& open) {
+// One open list or object while the parser reads, with the keys its members have had.
+struct ParsedValue {
+  bool list = false;
+  std::size_t index = 0;
+  std::string key;
+  std::set<std::string, std::less<>> keys;
+};
+
+template <typename Open>
+std::string PointerOf(const std::vector<Open>& open) {
   std::string path;
-  for (const OpenValue& value : open) {
+  for (const Open& value : open) {
     path.append("/").append(value.list ? std::to_string(value.index) : PointerPart(value.key));
   }
   return path;
@@ -137,8 +147,34 @@ bool JsonAssetReader::CheckNesting(std::string_view text) {
 
 std::optional<Json> JsonAssetReader::Parse(std::string_view text) {
   if (!CheckNesting(text)) return std::nullopt;
+  std::vector<ParsedValue> open;
+  const auto read_one = [&open] {
+    if (!open.empty() && open.back().list) ++open.back().index;
+  };
+  // The library keeps the last of a repeated key; an editor's slip must not pass unseen.
+  const Json::parser_callback_t repeated_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (event == Event::object_start || event == Event::array_start) {
+      ParsedValue value;
+      value.list = event == Event::array_start;
+      open.push_back(std::move(value));
+    } else if (event == Event::object_end || event == Event::array_end) {
+      open.pop_back();
+      read_one();
+    } else if (event == Event::value) {
+      read_one();
+    } else if (event == Event::key && !open.empty()) {
+      ParsedValue& object = open.back();
+      object.key = parsed.get<std::string>();
+      if (!object.keys.insert(object.key).second) {
+        Error(PointerOf(open),
+              "the key \"" + object.key + "\" is written twice in this object; keep one");
+      }
+    }
+    return true;
+  };
   try {
-    return Json::parse(text);
+    return Json::parse(text, repeated_keys);
   } catch (const Json::parse_error& error) {
     const TextPosition at = PositionOfByte(text, error.byte);
     Error("", "invalid JSON at line " + std::to_string(at.line) + ", column " +

@@ -38,6 +38,8 @@ class JsonAssetReader {
   // Parses a whole file. Bad JSON is reported with its line and column, nesting past
   // `kMaxNesting` with the path where it passes; a root that is not an object or lacks
   // "format": 1 is reported too. None on any of these. Any bytes at all are safe here.
+  // A key written twice in one object is reported at its path; the document still comes
+  // back (holding the last of them) so the rest of the file is checked too.
   std::optional<Json> ParseDocument(std::string_view text);
   // The same for a piece cut from a larger document, such as one level of the database
   // shared as a file of its own: the root must be an object, and no "format" is asked for.

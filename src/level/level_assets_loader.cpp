@@ -3,8 +3,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <system_error>
 
+#include "flow/game_settings_prefs.h"
 #include "level/json_asset_reader.h"
 #include "level/level_database_reader.h"
 #include "level/level_numbers.h"
@@ -121,8 +123,12 @@ void ReadLevelsReward(JsonAssetReader& json, const Json& root, Levels_Reward& in
   if (json.errorCount() != errors_before) return;
   CheckCoversLevelNumbers(json, "/Level_Reward", into.Level_Reward.size());
   for (std::size_t i = 0; i < into.Level_Reward.size(); ++i) {
+    // A bonus stage pays twice, and that still fits what a balance can hold.
     if (into.Level_Reward[i] < 0) {
       json.Error(JsonAssetReader::Join("/Level_Reward", i), "a reward cannot be negative");
+    } else if (into.Level_Reward[i] > GameSettingsPrefs::kMaxCount) {
+      json.Error(JsonAssetReader::Join("/Level_Reward", i),
+                 "a reward is at most " + std::to_string(GameSettingsPrefs::kMaxCount) + " coins");
     }
   }
 }
@@ -137,8 +143,13 @@ void ReadBonusLevelTries(JsonAssetReader& json, const Json& root, BonusLevel_Tri
     json.Error("/NumbrOfTries", "no move budgets; the first bonus stage needs one");
   }
   for (std::size_t i = 0; i < into.NumbrOfTries.size(); ++i) {
+    // Moves granted after an advert are added to a budget; a huge one would overflow.
     if (into.NumbrOfTries[i] < 1) {
       json.Error(JsonAssetReader::Join("/NumbrOfTries", i), "a move budget needs at least 1 move");
+    } else if (into.NumbrOfTries[i] > GameSettingsPrefs::kMaxCount) {
+      json.Error(
+          JsonAssetReader::Join("/NumbrOfTries", i),
+          "a move budget is at most " + std::to_string(GameSettingsPrefs::kMaxCount) + " moves");
     }
   }
 }

@@ -465,8 +465,11 @@ const ComponentFields& LevelController::Fields() {
   using L = LevelController;
   static const ComponentFields fields{
       field::Reference("environment", &L::environment).Required(),
-      field::Int("Hurdle_Counter_Index", &L::Hurdle_Counter_Index).NonNegative(),
-      field::Int("Hammer_Counter_Index", &L::Hammer_Counter_Index).NonNegative(),
+      // A grant past what a counter can hold would overflow it.
+      field::Int("Hurdle_Counter_Index", &L::Hurdle_Counter_Index)
+          .Within(0, GameSettingsPrefs::kMaxCount),
+      field::Int("Hammer_Counter_Index", &L::Hammer_Counter_Index)
+          .Within(0, GameSettingsPrefs::kMaxCount),
       field::Text("Hurdle_Romover_Counter", &L::Hurdle_Romover_Counter),
       field::Text("Hammer_Romover_Counter", &L::Hammer_Romover_Counter),
       field::Reference("Hurdle_Remove_Button", &L::Hurdle_Remove_Button),

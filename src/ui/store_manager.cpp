@@ -245,6 +245,8 @@ void Store_Manager::RemapReferences(const CloneMap& map) {
 
 const ComponentFields& Store_Manager::Fields() {
   using S = Store_Manager;
+  // No price above what a balance can hold, so a purchase never leaves its range.
+  constexpr int kMostCoins = GameSettingsPrefs::kMaxCount;
   static const ComponentFields fields{
       field::Reference("Particle_Button", &S::Particle_Button),
       field::Reference("Gadget_Button", &S::Gadget_Button),
@@ -252,10 +254,10 @@ const ComponentFields& Store_Manager::Fields() {
       field::Reference("Gadget_Panel", &S::Gadget_Panel).Required(),
       field::Reference("Store_Panel", &S::Store_Panel).Required(),
       field::RecordList("Hurdle_Remove_BuyCoin_Index", &S::Hurdle_Remove_BuyCoin_Index, "a price",
-                        "prices", {field::Int("coins", &StorePrice::coins).NonNegative()}),
-      field::Int("Hammer_BuyCoin_Index", &S::Hammer_BuyCoin_Index).NonNegative(),
+                        "prices", {field::Int("coins", &StorePrice::coins).Within(0, kMostCoins)}),
+      field::Int("Hammer_BuyCoin_Index", &S::Hammer_BuyCoin_Index).Within(0, kMostCoins),
       field::RecordList("Particle_BuyCoin_Index", &S::Particle_BuyCoin_Index, "a price", "prices",
-                        {field::Int("coins", &StorePrice::coins).NonNegative()}),
+                        {field::Int("coins", &StorePrice::coins).Within(0, kMostCoins)}),
       field::ReferenceList("Child_Deactivate", &S::Child_Deactivate),
       field::Reference("Balance_Text", &S::Balance_Text),
       field::Reference("Hurdle_Price_Text", &S::Hurdle_Price_Text),

@@ -24,6 +24,10 @@ class Gadget final : public ComponentOf<Gadget> {
   int slot = 0;
   Transform* anchor = nullptr;
   std::vector<Step> steps;
+  int count = 1;
+  int spare = 0;
+  int price = 0;
+  float share = 0.0f;
 
   static const ComponentFields& Fields() {
     static const ComponentFields fields{
@@ -41,6 +45,10 @@ class Gadget final : public ComponentOf<Gadget> {
         field::RecordList("steps", &Gadget::steps, "a step", "steps",
                           {field::Number("seconds", &Step::seconds).NonNegative(),
                            field::Vector("to", &Step::to)}),
+        field::Int("count", &Gadget::count).Positive(),
+        field::Int("spare", &Gadget::spare).NonNegative(),
+        field::Int("price", &Gadget::price).Within(0, 100),
+        field::Number("share", &Gadget::share).Within(0.0f, 1.0f),
     };
     return fields;
   }
@@ -104,8 +112,7 @@ TEST(FieldWalkerTest, ARecordWithAProblemIsLeftOutAndTheOthersKeepTheirOrder) {
                                               {"to": [3, 0, 0]},
                                               7,
                                               {"seconds": 4, "to": [4, 0, 0], "spin": 1}]})");
-  EXPECT_TRUE(read.Reported("/c/steps/1/seconds", "cannot be negative, found -1.000000"))
-      << read.List();
+  EXPECT_TRUE(read.Reported("/c/steps/1/seconds", "cannot be negative, found -1")) << read.List();
   EXPECT_TRUE(read.Reported("/c/steps/2/seconds", "missing")) << read.List();
   EXPECT_TRUE(read.Reported("/c/steps/4/spin",
                             "unknown field \"spin\" of a step; it knows "
@@ -115,6 +122,46 @@ TEST(FieldWalkerTest, ARecordWithAProblemIsLeftOutAndTheOthersKeepTheirOrder) {
   EXPECT_EQ(read.gadget->steps[0].to, Vec3(1.0f, 0.0f, 0.0f));
   EXPECT_EQ(read.gadget->steps[1].to, Vec3(4.0f, 0.0f, 0.0f))
       << "an unknown member is reported, the record itself is whole";
+}
+
+TEST(FieldWalkerTest, SignsAndBoundsHoldForWholeNumbersAsForFloats) {
+  struct Case {
+    const char* json;
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"count": 0})", "/c/count", "must be above 0, found 0"},
+      {R"({"spare": -1})", "/c/spare", "cannot be negative, found -1"},
+      {R"({"price": -2147483648})", "/c/price", "must be from 0 to 100, found -2147483648"},
+      {R"({"price": 101})", "/c/price", "must be from 0 to 100, found 101"},
+      {R"({"share": 1.5})", "/c/share", "must be from 0 to 1, found 1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Scene scene;
+    const Read read = Walk(scene, c.json);
+    EXPECT_TRUE(read.Reported(c.path, c.message)) << read.List();
+    EXPECT_EQ(read.errors.size(), 1u) << read.List();
+  }
+  Scene scene;
+  const Read edges = Walk(scene, R"({"count": 1, "spare": 0, "price": 100, "share": 0})");
+  EXPECT_TRUE(edges.errors.empty()) << edges.List();
+  EXPECT_EQ(edges.gadget->price, 100);
+}
+
+TEST(FieldWalkerTest, AnEmptyReferenceIsRefusedAndADotIsTheComponentsOwnObject) {
+  Scene scene;
+  const Read empty = Walk(scene, R"({"anchor": ""})");
+  EXPECT_TRUE(empty.Reported("/c/anchor",
+                             "an empty path names no object; \".\" is the component's own "
+                             "object, and a field with no object is left out"))
+      << empty.List();
+  EXPECT_EQ(empty.gadget->anchor, nullptr);
+
+  const Read own = Walk(scene, R"({"anchor": "."})");
+  EXPECT_TRUE(own.errors.empty()) << own.List();
+  EXPECT_EQ(own.gadget->anchor, &own.gadget->transform());
 }
 
 }  // namespace

@@ -585,6 +585,25 @@ void PrintTo(const BrokenScene& c, std::ostream* os) {
 
 class BrokenSceneCaseTest : public BrokenSceneTest,
                             public ::testing::WithParamInterface<BrokenScene> {};
+// The store's Store_Manager description; `path` follows it down.
+Json& StoreManager(Json& scene, std::string& path) {
+  Json& store = Named(Named(scene, "objects", "UI", path), "children", "Store", path);
+  Json& components = store["components"];
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (components[i]["type"] != "Store_Manager") continue;
+    path += "/components/" + std::to_string(i);
+    return components[i];
+  }
+  throw std::runtime_error("no Store_Manager");
+}
+
+// Sets one field of the store and answers its path.
+std::string StoreField(Json& scene, const char* key, const Json& value) {
+  std::string at;
+  StoreManager(scene, at)[key] = value;
+  return at + "/" + key;
+}
+
 
 TEST_P(BrokenSceneCaseTest, IsReportedWithFilePathAndMessage) {
   Json scene = scene_;
@@ -664,7 +683,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Named(slot, "children", "SkipButton", at)["components"][2]["name"] = "replay";
                       return at + "/components/2/name";
                     },
-                    "another button is named \"replay\""}),
+                    "another button is named \"replay\""},
+        BrokenScene{"HammerPriceAnIntsLowest",
+                    [](Json& s) { return StoreField(s, "Hammer_BuyCoin_Index", -2147483648LL); },
+                    "must be from 0 to 1000000000, found -2147483648"},
+        BrokenScene{"TrailPriceThatPaysThePlayer",
+                    [](Json& s) {
+                      std::string at;
+                      Json& store = StoreManager(s, at);
+                      store["Particle_BuyCoin_Index"][1]["coins"] = -100;
+                      return at + "/Particle_BuyCoin_Index/1/coins";
+                    },
+                    "must be from 0 to 1000000000, found -100"},
+        BrokenScene{"RemoverPricePastABalance",
+                    [](Json& s) {
+                      std::string at;
+                      StoreManager(s, at)["Hurdle_Remove_BuyCoin_Index"][0]["coins"] = 1000000001;
+                      return at + "/Hurdle_Remove_BuyCoin_Index/0/coins";
+                    },
+                    "must be from 0 to 1000000000, found 1000000001"},
+        BrokenScene{"BoosterGrantPastACounter",
+                    [](Json& s) {
+                      std::string at;
+                      Named(s, "objects", "LevelController",
+                            at)["components"][0]["Hammer_Counter_Index"] = 2147483647;
+                      return at + "/components/0/Hammer_Counter_Index";
+                    },
+                    "must be from 0 to 1000000000, found 2147483647"},
+        BrokenScene{"EmptyPanelReference",
+                    [](Json& s) { return StoreField(s, "Gadget_Panel", ""); },
+                    "an empty path names no object"},
+        BrokenScene{"EmptyPathInAList",
+                    [](Json& s) {
+                      std::string at;
+                      StoreManager(s, at)["Child_Deactivate"][2] = "";
+                      return at + "/Child_Deactivate/2";
+                    },
+                    "an empty path names no object"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(BrokenSceneTest, ShortWaypointDataIsReportedAgainstItsOwnFile) {

@@ -461,6 +461,20 @@ std::vector<HostileCase> HostileCases() {
       {"waypoint past the float range", std::string(kWayPointPosFile),
        R"({ "format": 1, "_Levels": [ { "cube_Pos": [[0, 1e39, 0]] } ] })",
        "/_Levels/0/cube_Pos/0/1", "beyond the range"},
+      {"reward past what a balance holds", std::string(kLevelsRewardFile),
+       Rewards(33, "1000000001"), "/Level_Reward/0", "a reward is at most 1000000000 coins"},
+      {"move budget an int's largest", std::string(kBonusLevelTriesFile),
+       R"({ "format": 1, "NumbrOfTries": [12, 2147483647] })", "/NumbrOfTries/1",
+       "a move budget is at most 1000000000 moves"},
+      // The second level's size: two lists and an object deep, after a list of records.
+      {"key written twice", db,
+       Database(R"([ { "size": [4, 6], "movableObjects": [)" + Car(0, 0, 0) +
+                R"(] }, { "size": [3, 3], "obstacles": [], "size": [9, 9] } ])"),
+       "/levels/1/size", "the key \"size\" is written twice in this object; keep one"},
+      {"key written twice in a kind", db,
+       R"({ "format": 1, "movableObjects": [ { "name": "car_2", "size": [1, 2],
+          "prefab": "car_2", "name": "car_3" } ], "obstacles": [], "levels": [{}, {}] })",
+       "/movableObjects/0/name", "\"name\" is written twice"},
   };
 }
 

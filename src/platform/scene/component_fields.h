@@ -16,6 +16,9 @@
 // table order, and a field that depends on another (`RequiredWhen`, a `Must` that looks at
 // the component, a `Check`) sees every field above it already applied.
 //
+// A number, whole or not, can be held `Positive`, `NonNegative` or `Within` a lowest and
+// highest value; `Must` adds any other rule with its message.
+//
 // The table is data only: the scene builder reads the JSON, walks the table and reports
 // every problem (wrong type, bad value, missing, bad reference) with its JSON path. A value
 // that breaks a rule is reported and not applied.
@@ -24,8 +27,9 @@
 //   Flag, Int, Number, Vector ([x, y, z]), Pixels ([width, height]), Point ([x, y]),
 //                Colour ([r, g, b, a], each 0..1), Text, Easing (a name or its value)
 //   MaterialName   the name of one of the file's "materials"
-//   Reference      a path of child names below the component's object ("Body/Mesh", ""
-//                  for the object itself, "/Root/Child" from the file's root objects);
+//   Reference      a path of child names below the component's object ("Body/Mesh", "."
+//                  for the object itself, "/Root/Child" from the file's root objects; ""
+//                  names nothing and is refused: a field with no target is left out);
 //                  it points at the object, its transform or its component of the field's
 //                  type, once the whole file exists
 //   ReferenceList  a list of such paths
@@ -40,6 +44,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,8 +73,16 @@ struct FieldOwner {
 // None: the field is optional.
 using FieldCondition = std::function<bool(const FieldOwner&)>;
 
-// A number that must be above 0 ("must be above 0") or at least 0 ("cannot be negative").
+// A number, whole or not, that must be above 0 ("must be above 0") or at least 0 ("cannot
+// be negative").
 enum class Sign { Any, Positive, NonNegative };
+
+// The lowest and highest value a number may take, both allowed ("must be from 0 to 100").
+template <class T>
+struct Bounds {
+  T min;
+  T max;
+};
 
 template <class T>
 struct FieldRule {
@@ -82,6 +95,7 @@ struct ValueField {
   std::string_view key;
   FieldCondition required;
   Sign sign = Sign::Any;
+  std::optional<Bounds<T>> bounds;  // numbers only
   std::vector<FieldRule<T>> rules;
   std::function<void(const FieldOwner&, const T&)> set;
 };
@@ -241,6 +255,10 @@ class ValueBuilder : public detail::Requirable<Owner, ValueBuilder<Owner, T>> {
   }
   ValueBuilder& NonNegative() {
     described_.sign = Sign::NonNegative;
+    return *this;
+  }
+  ValueBuilder& Within(T min, T max) requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    described_.bounds = Bounds<T>{min, max};
     return *this;
   }
   // `holds` takes the value, or the owner as read so far and the value.
