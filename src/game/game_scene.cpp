@@ -52,6 +52,7 @@
 #include "platform/scene/template_library.h"
 #include "platform/sqlite/sqlite_preference_store.h"
 #include "platform/threading/main_thread_queue.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
@@ -324,6 +325,7 @@ void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
     Screen::Of(*scene_)->SetSize(
         {static_cast<float>(view->pixelWidth()), static_cast<float>(view->pixelHeight())});
   }
+  FindScreens();
   RequireRoadTriggers(*field_, errors);
   for (AssetProblem& problem :
        CheckWayPointMarkers(assets_->wayPointPos, static_cast<int>(field_->CubeDistance.size()))) {
@@ -512,22 +514,26 @@ bool GameScene::InputEnabled() const {
   return UITouchHandler::Enabled();
 }
 
-// The screens up now, by the names of their objects: the panels of the level flow and the
-// panels over the field.
+// A screen is a child of a canvas that the scene file starts hidden: every panel the game
+// opens and closes is laid out that way, so a new one is found without a word here. Read
+// before the scene starts, while each object still stands as the file left it.
+void GameScene::FindScreens() {
+  for (const Canvas* canvas : scene_->FindObjectsOfType<Canvas>(true)) {
+    const Transform& root = canvas->gameObject().transform();
+    for (int i = 0; i < root.childCount(); ++i) {
+      const GameObject& child = root.GetChild(i).gameObject();
+      if (!child.activeSelf()) screens_.push_back({canvas, &child});
+    }
+  }
+}
+
+// The screens up now, by the names of their objects, in scene order; then the win panel
+// over the field, which shows by its own animation rather than by being switched on.
 std::vector<std::string> GameScene::OpenPanels() const {
   std::vector<std::string> open;
-  const LevelEndScreens* screens = LevelEndScreens::Of(field_);
-  const GameObject* panels[] = {
-      screens ? screens->Complete_Panel : nullptr,
-      screens ? screens->BackToMainMenu : nullptr,
-      screens ? screens->More_MovesPanel : nullptr,
-      screens ? screens->UnlockBonusLevel_Panel : nullptr,
-      screens ? screens->BonusButton_Panel : nullptr,
-      field_->Fail_Panel,
-      field_->ChangeEnvironment_Panel,
-  };
-  for (const GameObject* panel : panels) {
-    if (panel && panel->activeInHierarchy()) open.push_back(panel->name());
+  for (const ScreenPanel& screen : screens_) {
+    if (screen.canvas->enabled() && screen.panel->activeInHierarchy())
+      open.push_back(screen.panel->name());
   }
   if (const EnvironmentWinPanel* win = field_->EnvironmentWinPanel(); win && win->IsShown()) {
     open.push_back("WinPanel");

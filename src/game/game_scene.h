@@ -33,6 +33,8 @@
 namespace unpark {
 
 class AnalyticsFileLog;
+class Canvas;
+class GameObject;
 class EnvironmentController;
 class EventSystem;
 class MovableController;
@@ -116,6 +118,7 @@ class GameScene final : public ScriptHost {
   void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();
+  void FindScreens();
   std::vector<std::string> OpenPanels() const;
 
   // Declared first, so they outlive the scene whose components read them.
@@ -128,6 +131,12 @@ class GameScene final : public ScriptHost {
   std::unique_ptr<Scene> scene_;
   EventSystem* events_ = nullptr;
   EnvironmentController* field_ = nullptr;
+  // The panels the game opens and closes, each with the canvas it is drawn on.
+  struct ScreenPanel {
+    const Canvas* canvas = nullptr;
+    const GameObject* panel = nullptr;
+  };
+  std::vector<ScreenPanel> screens_;
   std::function<void()> startupZoomFinished_;
 };
 

@@ -261,7 +261,7 @@ TEST_F(GameSceneTest, BackClosesTheTopmostPanelAndLeavesOnlyFromTheStartScreen) 
   RunSeconds(2.0);
   GameObject& ui = *game().scene().Find("UI");
   GameObject& settings = *FindByPath(ui, "Screens/SettingsPanel");
-  GameObject& store = *FindByPath(ui, "Store/Panel");
+  GameObject& store = *FindByPath(ui, "Store/StorePanel");
   ASSERT_TRUE(game().PressButton("settings"));
   ASSERT_TRUE(game().PressButton("store"));
   ASSERT_TRUE(settings.activeSelf() && store.activeSelf());
@@ -281,6 +281,19 @@ TEST_F(GameSceneTest, BackClosesTheTopmostPanelAndLeavesOnlyFromTheStartScreen) 
   EXPECT_TRUE(game().Back());
   EXPECT_TRUE(game().InputEnabled());
   EXPECT_EQ(game().LiveCarCount(), LevelController::CurrentLevel()->MovableObjectsCount());
+}
+
+TEST_F(GameSceneTest, StateListsTheScreensShownOverTheGame) {
+  RunSeconds(2.0);
+  const auto panels = [&] { return nlohmann::json::parse(game().StateJson())["panels"]; };
+  EXPECT_EQ(panels(), nlohmann::json::array());
+  ASSERT_TRUE(game().PressButton("settings"));
+  EXPECT_EQ(panels(), nlohmann::json({"SettingsPanel"}));
+  ASSERT_TRUE(game().PressButton("store"));
+  EXPECT_EQ(panels(), nlohmann::json({"SettingsPanel", "StorePanel"}));
+  ASSERT_TRUE(game().Back());
+  ASSERT_TRUE(game().Back());
+  EXPECT_EQ(panels(), nlohmann::json::array());
 }
 
 TEST_F(GameSceneTest, BackFromTheBonusMenuReachesTheMainMenuAndLeavesFromThere) {
@@ -572,19 +585,6 @@ Json& Named(Json& object, const char* key, const char* name, std::string& path) 
   throw std::runtime_error(std::string("no object ") + name);
 }
 
-struct BrokenScene {
-  const char* name;
-  // Breaks the scene and answers where the problem must be reported.
-  std::string (*edit)(Json& scene);
-  const char* message;  // a fragment of the message
-};
-
-void PrintTo(const BrokenScene& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class BrokenSceneCaseTest : public BrokenSceneTest,
-                            public ::testing::WithParamInterface<BrokenScene> {};
 // The store's Store_Manager description; `path` follows it down.
 Json& StoreManager(Json& scene, std::string& path) {
   Json& store = Named(Named(scene, "objects", "UI", path), "children", "Store", path);
@@ -604,6 +604,19 @@ std::string StoreField(Json& scene, const char* key, const Json& value) {
   return at + "/" + key;
 }
 
+struct BrokenScene {
+  const char* name;
+  // Breaks the scene and answers where the problem must be reported.
+  std::string (*edit)(Json& scene);
+  const char* message;  // a fragment of the message
+};
+
+void PrintTo(const BrokenScene& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BrokenSceneCaseTest : public BrokenSceneTest,
+                            public ::testing::WithParamInterface<BrokenScene> {};
 
 TEST_P(BrokenSceneCaseTest, IsReportedWithFilePathAndMessage) {
   Json scene = scene_;
@@ -721,6 +734,45 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "an empty path names no object"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The same scene with one key of the store written twice: the parser alone would keep
+// the last one and say nothing.
+TEST_F(BrokenSceneTest, AKeyWrittenTwiceIsReportedWhereItIs) {
+  std::string at;
+  StoreManager(scene_, at);
+  const std::string price = "\"Hammer_BuyCoin_Index\":80";
+  std::string text = scene_.dump();
+  const std::size_t found = text.find(price);
+  ASSERT_NE(found, std::string::npos);
+  text.insert(found + price.size(), ",\"Hammer_BuyCoin_Index\":-5");
+  const GameSceneBuild build = BuildWith(text);
+  EXPECT_EQ(build.scene, nullptr);
+  ASSERT_FALSE(build.errors.empty());
+  EXPECT_EQ(build.errors[0].Format(),
+            std::string(kSceneFile) + ": " + at +
+                "/Hammer_BuyCoin_Index: the key \"Hammer_BuyCoin_Index\" is written twice in "
+                "this object; keep one");
+}
+
+// A panel added to the scene file alone, hidden under a canvas and opened by its own
+// button, is a screen that `state` lists.
+TEST_F(BrokenSceneTest, ANewScreenIsListedWithNoChangeButTheScene) {
+  std::string at;
+  Json& ui = Named(scene_, "objects", "UI", at);
+  Named(ui, "children", "Screens", at)["children"].push_back(
+      {{"name", "NewsPanel"}, {"active", false}, {"components", {{{"type", "RectTransform"}}}}});
+  Json& area = Named(Named(ui, "children", "HUD", at), "children", "SafeArea", at);
+  Json button = Named(area, "children", "SettingsButton", at);
+  button["name"] = "NewsButton";
+  button["components"][2]["name"] = "news";
+  button["components"][3]["panel"] = "/UI/Screens/NewsPanel";
+  area["children"].push_back(button);
+  GameSceneBuild build = BuildWith(scene_.dump());
+  ASSERT_TRUE(build.ok()) << ProblemList(build.errors);
+  RunSceneSeconds(*build.scene, 2.0);
+  ASSERT_TRUE(build.scene->PressButton("news"));
+  EXPECT_EQ(Json::parse(build.scene->StateJson())["panels"], Json({"NewsPanel"}));
+}
 
 TEST_F(BrokenSceneTest, ShortWaypointDataIsReportedAgainstItsOwnFile) {
   std::string at;
