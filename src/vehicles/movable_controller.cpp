@@ -78,6 +78,12 @@ float AnchorOnOwnSide(float centre, float offset, float half, float contact) {
   return std::ceil(contact - offset + half - kLatticeTolerance);
 }
 
+// The lattice point the car last passed on its move along `direction`.
+float AnchorPassed(float centre, float offset, float direction) {
+  if (direction > 0.0f) return std::floor(centre - offset + kLatticeTolerance);
+  return std::ceil(centre - offset - kLatticeTolerance);
+}
+
 // An anchor, on one axis, that keeps a footprint of half length `half` within [0, size].
 float AnchorInLot(float anchor, float offset, float half, float size) {
   const float lowest = std::ceil(half - offset - kLatticeTolerance);
@@ -119,6 +125,7 @@ bool IsObstacle(const Collision& collision) {
 // ---- Placement and saved state ----
 
 void MovableController::Init(MovableObjectData placement) {
+  LeaveRoute();
   data_ = placement;
   PlaceOnLevelGrid();
   isMoving_ = false;
@@ -131,6 +138,7 @@ void MovableController::Init(MovableObjectData placement) {
 }
 
 void MovableController::Init(State state, MovableObjectData placement) {
+  LeaveRoute();
   data_ = placement;
   speed_ = state.speed;
   offset_ = state.offset;
@@ -232,7 +240,7 @@ void MovableController::OnCollisionEnter(const ::unpark::Collision& collision) {
   if (rb) rb->SetVelocity(axis::kZero);
   // Kept one step longer, so contacts of this same step still reach what they touched.
   scene().tweens().NextPhysicsStep([this] { isMoving_ = false; }, &gameObject());
-  SnapOntoGrid(collision.point);
+  SnapOntoGrid(collision.point, OtherObject(collision));
   isCollisionMovement_ = true;
   StartRoutine(CollisionMovement());
   GameAudioController::VibrateShort();
@@ -268,7 +276,7 @@ void MovableController::PlayHitFeedback(bool obstacle) {
   GameAudioController::PlayHornShortAudio();
 }
 
-void MovableController::SnapOntoGrid(Vec3 contact) {
+void MovableController::SnapOntoGrid(Vec3 contact, const GameObject* other) {
   // By the time a contact is reported the car is already some way into what it hit (two
   // cars meeting head-on, each a step into the other). Along its move it goes back to the
   // last lattice point on its own side of the contact, and both cars of a head-on meeting
@@ -278,8 +286,19 @@ void MovableController::SnapOntoGrid(Vec3 contact) {
   const Vec3 half = glm::abs(offset_);  // the offset runs from a corner to the centre
   float ax = RoundHalfToEven(at.x - offset_.x);
   float az = RoundHalfToEven(at.z - offset_.z);
-  if (movementDirection_.x != 0.0f) ax = AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
-  if (movementDirection_.z != 0.0f) az = AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
+  // A car turning onto its road stands off the lattice, and its corner can touch the car
+  // beside the one it hits: stepping back to that corner's side could land a whole cell
+  // back, on a car parked behind. Against a leaving car the car stops where it last passed.
+  const auto* hit = other ? other->GetComponent<MovableController>() : nullptr;
+  const bool leaving = hit && hit->IsFinishing();
+  if (movementDirection_.x != 0.0f) {
+    ax = leaving ? AnchorPassed(at.x, offset_.x, movementDirection_.x)
+                 : AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
+  }
+  if (movementDirection_.z != 0.0f) {
+    az = leaving ? AnchorPassed(at.z, offset_.z, movementDirection_.z)
+                 : AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
+  }
   if (const Level* level = LevelController::CurrentLevel()) {
     ax = AnchorInLot(ax, offset_.x, half.x, static_cast<float>(level->Size().x));
     az = AnchorInLot(az, offset_.z, half.z, static_cast<float>(level->Size().y));
@@ -572,11 +591,11 @@ void MovableController::MoveOnWayPoints(int index) {
 void MovableController::DriveOnWayPoint(Vec3 to, std::function<void()> arrived) {
   transform().LookAt(to);
   const float duration = glm::distance(Position(), to) / kWayPointSpeed;
-  scene()
-      .tweens()
-      .Move(transform(), to, duration)
-      .SetEase(Ease::Linear)
-      .OnComplete(std::move(arrived));
+  route_ = scene()
+               .tweens()
+               .Move(transform(), to, duration)
+               .SetEase(Ease::Linear)
+               .OnComplete(std::move(arrived));
 }
 
 // ---- Looks ----
