@@ -1,6 +1,7 @@
 #include "game/soak_run.h"
 
 #include <algorithm>
+#include <fstream>
 #include <ostream>
 
 #include "flow/game_controller.h"
@@ -56,6 +57,18 @@ class SoakHost final : public ScriptHost {
 namespace {
 
 constexpr int kPrintedViolations = 40;
+
+// The resident memory of this process in kilobytes, where the system tells it; else 0.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long kilobytes = 0;
+    if (key == "VmRSS:" && status >> kilobytes) return kilobytes;
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -176,10 +189,12 @@ SoakSummary SoakRun::Run() {
   runner_ = std::make_unique<ScriptRunner>(*host_, log_, out_);
   runner_->SetInterruptFlag(interrupt_);
   if (Open()) {
+    summary_.rssStartKb = ResidentKilobytes();
     while (summary_.levels < options_.levels && !Stopped() && NextLevel()) {
     }
   }
   summary_.frames = runner_->FramesRun();
+  summary_.rssEndKb = ResidentKilobytes();
   summary_.credited = checks_.credited();
   summary_.spent = checks_.spent();
   Close();
@@ -460,7 +475,9 @@ std::string SoakRun::SummaryLine(const SoakSummary& s) {
          std::to_string(s.removals) + " removals, " + std::to_string(s.purchases) + " purchases, " +
          std::to_string(s.adsShown) + " ads shown, " + std::to_string(s.adsFailed) + " failed, " +
          std::to_string(s.restarts) + " restarts, " + std::to_string(s.credited) +
-         " coins credited, " + std::to_string(s.spent) + " spent, " + std::to_string(s.violations) +
+         " coins credited, " + std::to_string(s.spent) + " spent, resident memory " +
+         std::to_string(s.rssStartKb / 1024) + " MB at the start and " +
+         std::to_string(s.rssEndKb / 1024) + " MB at the end, " + std::to_string(s.violations) +
          " violations";
 }
 

@@ -59,6 +59,8 @@ struct SoakSummary {
   int violations = 0;
   long long credited = 0;
   long long spent = 0;
+  long rssStartKb = 0;  // once the first scene has started
+  long rssEndKb = 0;
   // Set when the run could not go on at all (broken assets, no data directory).
   std::string error;
 };

@@ -286,18 +286,19 @@ void MovableController::SnapOntoGrid(Vec3 contact, const GameObject* other) {
   const Vec3 half = glm::abs(offset_);  // the offset runs from a corner to the centre
   float ax = RoundHalfToEven(at.x - offset_.x);
   float az = RoundHalfToEven(at.z - offset_.z);
-  // A car turning onto its road stands off the lattice, and its corner can touch the car
-  // beside the one it hits: stepping back to that corner's side could land a whole cell
-  // back, on a car parked behind. Against a leaving car the car stops where it last passed.
+  // A car that is itself on the move stands off the lattice (driving across, or turning
+  // onto its road), and where it touches may lie beside this car rather than ahead:
+  // stepping back to that point's side could land a whole cell back, on a car parked
+  // behind. Against a moving car the car stops at the lattice point it last passed.
   const auto* hit = other ? other->GetComponent<MovableController>() : nullptr;
-  const bool leaving = hit && hit->IsFinishing();
+  const bool moving = hit && (hit->IsFinishing() || hit->isMoving());
   if (movementDirection_.x != 0.0f) {
-    ax = leaving ? AnchorPassed(at.x, offset_.x, movementDirection_.x)
-                 : AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
+    ax = moving ? AnchorPassed(at.x, offset_.x, movementDirection_.x)
+                : AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x);
   }
   if (movementDirection_.z != 0.0f) {
-    az = leaving ? AnchorPassed(at.z, offset_.z, movementDirection_.z)
-                 : AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
+    az = moving ? AnchorPassed(at.z, offset_.z, movementDirection_.z)
+                : AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z);
   }
   if (const Level* level = LevelController::CurrentLevel()) {
     ax = AnchorInLot(ax, offset_.x, half.x, static_cast<float>(level->Size().x));
