@@ -26,6 +26,7 @@
 #include "game/headless_demo.h"
 #include "game/script.h"
 #include "game/script_runner.h"
+#include "game/soak_run.h"
 #include "game/window_game.h"
 #include "platform/log/debug_log.h"
 #include "platform/memory/memory_preference_store.h"
@@ -57,6 +58,7 @@ struct Options {
   std::string logFile;
   bool verbose = false;
   bool dev = false;
+  int soak = 0;
   unpark::WindowGameOptions window;
   std::string windowSize;
 };
@@ -223,6 +225,43 @@ std::optional<int> RunWindowed(const Options& options, unpark::GameScene& scene,
   return window.Finish(script ? ExitCodeFor(runner.Run(*script), options.script) : kExitOk);
 }
 
+// Plays `options.soak` levels under load and faults over the data directory, which the
+// soak needs of its own: it restarts the game on it and checks what was saved there.
+int RunSoak(const Options& options) {
+  if (options.dataDir.empty()) {
+    std::fprintf(stderr, "error: --soak needs a --data-dir of its own\n");
+    return kExitBadInput;
+  }
+  if (!options.logFile.empty() && !unpark::Debug::AddLogFile(options.logFile)) {
+    std::fprintf(stderr, "error: cannot open the log file %s\n", options.logFile.c_str());
+    return kExitBadInput;
+  }
+  if (!unpark::DataDirectory::Create(options.dataDir)) {
+    std::fprintf(stderr, "error: cannot create the data directory %s\n", options.dataDir.c_str());
+    return kExitBadInput;
+  }
+  // The soak provokes failures by the thousand; its own lines say what matters.
+  if (!options.verbose) unpark::Debug::SetConsoleLines(unpark::Debug::ConsoleLines::kNone);
+  if (options.hasSeed) unpark::Random::SetSeed(options.seed);
+  unpark::SoakOptions soak;
+  soak.levels = options.soak;
+  soak.seed = options.hasSeed ? options.seed : 1;
+  soak.assetsDir = options.assetsDir;
+  soak.dataDir = options.dataDir;
+  soak.trace = options.verbose;
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  unpark::SoakRun run(soak, std::cout);
+  run.SetInterruptFlag(&g_stop);
+  const unpark::SoakSummary summary = run.Run();
+  if (!summary.error.empty()) {
+    std::fprintf(stderr, "error: %s\n", summary.error.c_str());
+    return kExitBadInput;
+  }
+  std::cout << unpark::SoakRun::SummaryLine(summary) << std::endl;
+  return summary.violations == 0 ? kExitOk : kExitFailed;
+}
+
 int RunHeadless(const Options& options) {
   using namespace unpark;
   if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
@@ -295,6 +334,9 @@ int main(int argc, char** argv) {
       ->check(not_empty);
   app.add_flag("--verbose", options.verbose, "Also show the debug log on the console");
   app.add_flag("--dev", options.dev, "Show the developer panel with its level jumps");
+  app.add_option("--soak", options.soak,
+                 "Play N levels under load and faults, checking every frame")
+      ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", "unpark " UNPARK_VERSION);
   app.add_flag("--fullscreen", options.window.fullscreen, "Open the window full screen");
   app.add_option("--screenshot", options.window.screenshot,
@@ -336,7 +378,12 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   if (options.listButtons) return ListButtons(options);
+  if (options.soak > 0 && !options.headless) {
+    std::fprintf(stderr, "error: --soak runs headless; add --headless\n");
+    return kExitBadInput;
+  }
   try {
+    if (options.soak > 0) return RunSoak(options);
     return RunHeadless(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

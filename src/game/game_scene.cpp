@@ -193,7 +193,7 @@ GameScene::~GameScene() {
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
                                 const std::filesystem::path& data_dir, const std::string& level) {
-  GameSceneBuild build = Assembled(assets_dir, level);
+  GameSceneBuild build = Assembled(assets_dir, level, AdNetworkSettings::kFile);
   // Opened only for assets that build, so broken assets leave no store behind.
   if (!build.scene) return build;
   auto store = std::make_unique<SqlitePreferenceStore>(
@@ -207,15 +207,21 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store,
                                 const std::string& level) {
-  GameSceneBuild build = Assembled(assets_dir, level);
+  return Build(assets_dir, {}, store, AdNetworkSettings::kFile, level);
+}
+
+GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
+                                const std::filesystem::path& data_dir, PreferenceStore& store,
+                                const std::string& ad_network_file, const std::string& level) {
+  GameSceneBuild build = Assembled(assets_dir, level, ad_network_file);
   if (!build.scene) return build;
-  build.scene->AddAnalytics({});
+  build.scene->AddAnalytics(data_dir);
   Start(build, store);
   return build;
 }
 
 GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir,
-                                    const std::string& level) {
+                                    const std::string& level, const std::string& ad_network_file) {
   GameSceneBuild build;
   try {
     LevelAssetsLoadResult loaded = LoadLevelAssets(assets_dir);
@@ -236,7 +242,7 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir,
     }
     game->scene_ = std::make_unique<Scene>();
     game->AddServices();
-    game->BuildObjects(assets_dir, build.errors);
+    game->BuildObjects(assets_dir, ad_network_file, build.errors);
     if (!assets_loaded) return build;
     if (build.errors.empty()) game->CheckScene(build.errors);
     if (build.errors.empty()) build.scene = std::move(game);
@@ -279,20 +285,20 @@ void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
 }
 
 // The simulated ad network stands in for the ad SDK; the game finds its unit ids beside it.
-void GameScene::AddAdNetwork(const std::filesystem::path& assets_dir,
+void GameScene::AddAdNetwork(const std::filesystem::path& assets_dir, const std::string& file,
                              std::vector<AssetProblem>& errors) {
   std::vector<std::string> problems;
-  AdNetworkSettings settings = AdNetworkSettings::Read(assets_dir, problems);
+  AdNetworkSettings settings = AdNetworkSettings::Read(assets_dir, file, problems);
   for (std::string& problem : problems) {
     const std::size_t colon = problem.find(": ");
-    errors.push_back(
-        {AdNetworkSettings::kFile, problem.substr(0, colon), problem.substr(colon + 2)});
+    errors.push_back({file, problem.substr(0, colon), problem.substr(colon + 2)});
   }
   scene_->AddService<AdUnitIds>(std::make_unique<AdUnitIds>(settings.unitIds));
   scene_->AddService<AdsSdk>(std::make_unique<SimulatedAdNetwork>(std::move(settings)));
 }
 
 void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
+                             const std::string& ad_network_file,
                              std::vector<AssetProblem>& errors) {
   TemplateBuilder builder(*scene_);
   TemplateLibrary& library = *TemplateLibrary::Of(*scene_);
@@ -306,7 +312,7 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   const SoundSettings& sounds =
       SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
   RequireClips(*scene_, sounds, assets_dir, errors);
-  AddAdNetwork(assets_dir, errors);
+  AddAdNetwork(assets_dir, ad_network_file, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }
 

@@ -63,6 +63,11 @@ class GameScene final : public ScriptHost {
   // Progress in `store`, which must outlive the scene.
   static GameSceneBuild Build(const std::filesystem::path& assets_dir, PreferenceStore& store,
                               const std::string& level = {});
+  // Progress in `store` (which must outlive the scene), analytics in `data_dir`, and the ad
+  // network set up by `ad_network_file` of the assets in place of the shipped one.
+  static GameSceneBuild Build(const std::filesystem::path& assets_dir,
+                              const std::filesystem::path& data_dir, PreferenceStore& store,
+                              const std::string& ad_network_file, const std::string& level = {});
 
   ~GameScene() override;
   GameScene(const GameScene&) = delete;
@@ -108,14 +113,16 @@ class GameScene final : public ScriptHost {
  private:
   GameScene();
   // Everything but the preference store and the start; no scene on any problem.
-  static GameSceneBuild Assembled(const std::filesystem::path& assets_dir,
-                                  const std::string& level);
+  static GameSceneBuild Assembled(const std::filesystem::path& assets_dir, const std::string& level,
+                                  const std::string& ad_network_file);
   // Binds `store` and runs the scene start; drops the scene if the start fails.
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();
   void AddAnalytics(const std::filesystem::path& data_dir);
-  void AddAdNetwork(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
-  void BuildObjects(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
+  void AddAdNetwork(const std::filesystem::path& assets_dir, const std::string& file,
+                    std::vector<AssetProblem>& errors);
+  void BuildObjects(const std::filesystem::path& assets_dir, const std::string& ad_network_file,
+                    std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();
   void FindScreens();

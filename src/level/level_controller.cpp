@@ -86,6 +86,7 @@ bool LevelController::Ready(const char* operation) {
 }
 
 void LevelController::MakeCurrent(const Level& level) {
+  if (instance && instance->replaying_) instance->StopRoutine(instance->replay_);
   SetCurrentLevel(&level);
 }
 
@@ -159,7 +160,7 @@ void LevelController::ReplayLevel() {
   if (isReplaying() || !Ready("A replay")) return;
   // The cars go back to their places: markers and a strike on the old ones would be wrong.
   instance->ResetHammer();
-  instance->StartRoutine(instance->Replay());
+  instance->replay_ = instance->StartRoutine(instance->Replay());
 }
 
 Routine LevelController::Replay() {

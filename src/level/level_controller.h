@@ -177,6 +177,9 @@ class LevelController final : public ComponentOf<LevelController> {
   Routine Replay();
 
   bool replaying_ = false;
+  // The replay in progress: a level that comes onto the field ends it, or it would empty
+  // the new level's live list and bring the cars in a second time.
+  RoutineHandle replay_{};
   const Level* current_level_ = nullptr;
   // Set by the level end, cleared when a level is made current.
   bool levelEnded_ = false;

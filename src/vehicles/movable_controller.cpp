@@ -78,6 +78,12 @@ float AnchorOnOwnSide(float centre, float offset, float half, float contact) {
   return std::ceil(contact - offset + half - kLatticeTolerance);
 }
 
+// The lattice point the car last passed on its move along `direction`.
+float AnchorPassed(float centre, float offset, float direction) {
+  if (direction > 0.0f) return std::floor(centre - offset + kLatticeTolerance);
+  return std::ceil(centre - offset - kLatticeTolerance);
+}
+
 // An anchor, on one axis, that keeps a footprint of half length `half` within [0, size].
 float AnchorInLot(float anchor, float offset, float half, float size) {
   const float lowest = std::ceil(half - offset - kLatticeTolerance);
@@ -119,6 +125,7 @@ bool IsObstacle(const Collision& collision) {
 // ---- Placement and saved state ----
 
 void MovableController::Init(MovableObjectData placement) {
+  LeaveRoute();
   data_ = placement;
   PlaceOnLevelGrid();
   isMoving_ = false;
@@ -132,6 +139,7 @@ void MovableController::Init(MovableObjectData placement) {
 }
 
 void MovableController::Init(State state, MovableObjectData placement) {
+  LeaveRoute();
   data_ = placement;
   speed_ = state.speed;
   offset_ = state.offset;
@@ -238,7 +246,7 @@ void MovableController::OnCollisionEnter(const ::unpark::Collision& collision) {
   if (rb) rb->SetVelocity(axis::kZero);
   // Kept one step longer, so contacts of this same step still reach what they touched.
   scene().tweens().NextPhysicsStep([this] { isMoving_ = false; }, &gameObject());
-  SnapOntoGrid(collision.point);
+  SnapOntoGrid(collision.point, OtherObject(collision));
   isCollisionMovement_ = true;
   StartRoutine(CollisionMovement());
   GameAudioController::VibrateShort();
@@ -274,7 +282,7 @@ void MovableController::PlayHitFeedback(bool obstacle) {
   GameAudioController::PlayHornShortAudio();
 }
 
-void MovableController::SnapOntoGrid(Vec3 contact) {
+void MovableController::SnapOntoGrid(Vec3 contact, const GameObject* other) {
   // By the time a contact is reported the car is already some way into what it hit (two
   // cars meeting head-on, each a step into the other). Along its move it goes back to the
   // last lattice point on its own side of the contact, and both cars of a head-on meeting
@@ -287,11 +295,21 @@ void MovableController::SnapOntoGrid(Vec3 contact) {
   // Something the car overlapped when it set off can lie beside its own centre; going
   // back to its own side of that would run it against the swipe onto the cell behind,
   // which another car may hold. It stays on the cell it set off from instead.
+  // A car that is itself on the move stands off the lattice (driving across, or turning
+  // onto its road), and where it touches may lie beside this car rather than ahead:
+  // stepping back to that point's side could land a whole cell back, on a car parked
+  // behind. Against a moving car the car stops at the lattice point it last passed.
+  const auto* hit = other ? other->GetComponent<MovableController>() : nullptr;
+  const bool moving = hit && (hit->IsFinishing() || hit->isMoving());
   if (movementDirection_.x != 0.0f) {
-    ax = NotBehindStart(AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x), movementDirection_.x);
+    ax = NotBehindStart(moving ? AnchorPassed(at.x, offset_.x, movementDirection_.x)
+                               : AnchorOnOwnSide(at.x, offset_.x, half.x, contact.x),
+                        movementDirection_.x);
   }
   if (movementDirection_.z != 0.0f) {
-    az = NotBehindStart(AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z), movementDirection_.z);
+    az = NotBehindStart(moving ? AnchorPassed(at.z, offset_.z, movementDirection_.z)
+                               : AnchorOnOwnSide(at.z, offset_.z, half.z, contact.z),
+                        movementDirection_.z);
   }
   if (const Level* level = LevelController::CurrentLevel()) {
     ax = AnchorInLot(ax, offset_.x, half.x, static_cast<float>(level->Size().x));
@@ -591,11 +609,11 @@ void MovableController::MoveOnWayPoints(int index) {
 void MovableController::DriveOnWayPoint(Vec3 to, std::function<void()> arrived) {
   transform().LookAt(to);
   const float duration = glm::distance(Position(), to) / kWayPointSpeed;
-  scene()
-      .tweens()
-      .Move(transform(), to, duration)
-      .SetEase(Ease::Linear)
-      .OnComplete(std::move(arrived));
+  route_ = scene()
+               .tweens()
+               .Move(transform(), to, duration)
+               .SetEase(Ease::Linear)
+               .OnComplete(std::move(arrived));
 }
 
 // ---- Looks ----

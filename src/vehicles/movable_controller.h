@@ -27,6 +27,7 @@
 #include "platform/render/material_property_block.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 #include "vehicles/movable_state.h"
 
 namespace unpark {
@@ -146,7 +147,7 @@ class MovableController final : public ComponentOf<MovableController> {
   void ApplyPropertyBlock();
   void ReactOther(const ::unpark::Collision& collision);
   void PlayHitFeedback(bool obstacle);
-  void SnapOntoGrid(Vec3 contact);
+  void SnapOntoGrid(Vec3 contact, const GameObject* other);
   // `anchor` on the move's axis, kept from going back past the lattice point the move
   // began on.
   float NotBehindStart(float anchor, float direction) const;
@@ -159,6 +160,9 @@ class MovableController final : public ComponentOf<MovableController> {
   // The speed a turn is sized by: never so low that the turn takes forever or divides by 0.
   float TurnSpeed() const;
   void DriveOnWayPoint(Vec3 to, std::function<void()> arrived);
+  // A car placed anew is on no route: a pooled instance must not be driven off the lot by
+  // the route of its last life.
+  void LeaveRoute() { route_.Kill(); }
 
   int ExhaustParticle_Index = 0;
   float speed_ = 0.0f;
@@ -180,6 +184,7 @@ class MovableController final : public ComponentOf<MovableController> {
   MovableObjectData data_;
   FinishSnap finishSnap_;
   MaterialPropertyBlock propertyBlock_;
+  Tween route_;  // the drive to the next waypoint of the road route
   int currentIndex = 0;
 };
 

@@ -104,15 +104,27 @@ void ReadSettings(Reader& read, const Json& root, AdNetworkSettings& s) {
   read.Number(root, "", "seed", 0.0, 4294967295.0, seed);
   s.seed = static_cast<unsigned>(seed);
   ReadFailures(read, root, s.failures);
+  if (const auto faults = root.find("faults"); faults != root.end()) {
+    read.Number(*faults, "/faults", "showFailure", 0.0, 1.0, s.faults.showFailure);
+    read.Number(*faults, "/faults", "late", 0.0, 1.0, s.faults.late);
+    read.Number(*faults, "/faults", "lateSeconds", 0.0, 60.0, s.faults.lateSeconds);
+    read.Number(*faults, "/faults", "twice", 0.0, 1.0, s.faults.twice);
+  }
 }
 
 }  // namespace
 
 AdNetworkSettings AdNetworkSettings::Read(const std::filesystem::path& assets_dir,
                                           std::vector<std::string>& errors) {
+  return Read(assets_dir, kFile, errors);
+}
+
+AdNetworkSettings AdNetworkSettings::Read(const std::filesystem::path& assets_dir,
+                                          const std::string& file,
+                                          std::vector<std::string>& errors) {
   AdNetworkSettings settings;
   Reader read(errors);
-  std::ifstream in(assets_dir / kFile, std::ios::binary);
+  std::ifstream in(assets_dir / file, std::ios::binary);
   if (!in) {
     read.Error("", "missing: the assets directory has no such file");
     return settings;

@@ -21,6 +21,14 @@ struct AdFailures {
   bool show = false;  // every show of the format fails to open
 };
 
+// Faults a flaky network shows now and then, each by chance (0 to 1). None by default.
+struct AdFaults {
+  double showFailure = 0.0;  // a show fails to open
+  double late = 0.0;         // a load calls back late, by up to `lateSeconds` more
+  double lateSeconds = 0.0;
+  double twice = 0.0;  // a load, or a reward, is called back twice
+};
+
 struct AdNetworkSettings {
   static constexpr const char* kFile = "ads/ad_network.json";
 
@@ -31,6 +39,7 @@ struct AdNetworkSettings {
   bool callbacksOnWorkerThread = true;
   unsigned seed = 1;
   std::map<AdFormat, AdFailures> failures;
+  AdFaults faults;  // "faults" in the file, which may leave it out
   std::map<std::string, AdapterState> adapters{{"SimulatedNetwork", AdapterState::Ready}};
   Reward reward{"coins", 1.0};
   AdValue paid{1500, "USD"};
@@ -38,6 +47,9 @@ struct AdNetworkSettings {
   // The settings of the file; each problem goes to `errors` as "JSON path: message", and
   // the default stands in for the value.
   static AdNetworkSettings Read(const std::filesystem::path& assets_dir,
+                                std::vector<std::string>& errors);
+  // The same from another file of the assets.
+  static AdNetworkSettings Read(const std::filesystem::path& assets_dir, const std::string& file,
                                 std::vector<std::string>& errors);
 };
 

@@ -217,9 +217,16 @@ bool SimulatedAdNetwork::FillsLoad(AdFormat format, const std::string& unitId,
   return !error;
 }
 
-bool SimulatedAdNetwork::FailsShow(AdFormat format) const {
+bool SimulatedAdNetwork::FailsShow(AdFormat format) {
   const auto failures = settings_.failures.find(format);
-  return failures != settings_.failures.end() && failures->second.show;
+  return (failures != settings_.failures.end() && failures->second.show) ||
+         Roll(settings_.faults.showFailure);
+}
+
+bool SimulatedAdNetwork::Roll(double chance) {
+  if (chance <= 0.0) return false;
+  const std::lock_guard lock(mutex_);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < chance;
 }
 
 std::string SimulatedAdNetwork::NextResponseId() {
@@ -235,7 +242,13 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& unitId, LoadCa
     ad = std::make_shared<Simulated>(*this, format,
                                      ResponseInfo{NextResponseId(), "SimulatedNetwork"});
   }
-  After(settings_.loadLatency, [done = std::move(done), ad, error] { done(ad, error); });
+  // A flaky network answers late now and then, and now and then answers twice.
+  const AdFaults& faults = settings_.faults;
+  const auto latency = [&] {
+    return settings_.loadLatency + (Roll(faults.late) ? faults.lateSeconds : 0.0);
+  };
+  if (Roll(faults.twice)) After(latency(), [done, ad, error] { done(ad, error); });
+  After(latency(), [done = std::move(done), ad, error] { done(ad, error); });
 }
 
 void SimulatedAdNetwork::LoadInterstitialAd(const std::string& unitId,
@@ -281,16 +294,17 @@ void SimulatedAdNetwork::After(double seconds, std::function<void()> work) {
 // Opening, its impression and its payment come at once; the end comes with the duration.
 void SimulatedAdNetwork::StartShow(std::shared_ptr<Show> show) {
   const std::shared_ptr<FullScreenAd> ad = show->ad;
+  const bool fails = FailsShow(show->format);
   bool busy = false;
   {
     const std::lock_guard lock(mutex_);
     busy = showing_ != nullptr;
-    if (!busy && !FailsShow(show->format)) {
+    if (!busy && !fails) {
       showing_ = show;
       show_ends_ = now_ + GameTime::ToTicks(settings_.adDuration);
     }
   }
-  if (busy || FailsShow(show->format)) {
+  if (busy || fails) {
     After(0.0, [ad, busy] {
       if (!ad->events.OnAdFullScreenContentFailed) return;
       ad->events.OnAdFullScreenContentFailed(busy
@@ -334,8 +348,10 @@ void SimulatedAdNetwork::EndShow() {
   }
   // Watched to the end: the reward first, then the close, as real SDKs report them.
   const Reward reward = settings_.reward;
-  After(0.0, [show, reward] {
+  const bool twice = Roll(settings_.faults.twice);
+  After(0.0, [show, reward, twice] {
     if (show->onReward) show->onReward(reward);
+    if (show->onReward && twice) show->onReward(reward);
     if (show->ad->events.OnAdFullScreenContentClosed) {
       show->ad->events.OnAdFullScreenContentClosed();
     }

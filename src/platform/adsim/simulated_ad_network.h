@@ -65,7 +65,9 @@ class SimulatedAdNetwork final : public AdsSdk, public SceneSystem {
   void StartShow(std::shared_ptr<Show> show);
   void After(double seconds, std::function<void()> work);
   bool FillsLoad(AdFormat format, const std::string& unitId, std::optional<AdError>& error);
-  bool FailsShow(AdFormat format) const;
+  bool FailsShow(AdFormat format);
+  // True with probability `chance`, from the network's own random source.
+  bool Roll(double chance);
   std::string NextResponseId();
 
  private:
