@@ -1,0 +1,187 @@
+// The shipped game played by random fingers: an input is a list of steps (button presses,
+// presses, drags and releases anywhere, swipes and taps on cars, the phone's Back, going to
+// the background and back, runs of frames). After every frame the lot must hold together:
+// no two cars at rest on the lot share a cell, no car at rest stands off the lot unless it
+// is leaving, the cars live in the scene are those the spawner lists, and the coin balances
+// stay within what a count may hold.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/grid.h"
+#include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
+#include "fuzz_support.h"
+#include "game/game_scene.h"
+#include "game/script.h"
+#include "level/level_objects_spawner.h"
+#include "platform/memory/memory_preference_store.h"
+#include "platform/scene/scene.h"
+#include "vehicles/movable_controller.h"
+
+namespace unpark::fuzz {
+namespace {
+
+// Bounds one input's run: about a minute of game time.
+constexpr int kMaxSteps = 64;
+constexpr int kMaxFrames = 3600;
+
+std::string CellText(Vec2Int cell) {
+  return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+}
+
+void CheckLot(GameScene& game) {
+  const Vec2Int size = game.LevelSize();
+  std::set<std::pair<int, int>> taken;
+  for (const PlannerCar& car : game.PlannerCars()) {
+    if (car.finishing || car.moving) continue;
+    const std::string which = "car " + std::to_string(car.index) + " at " + CellText(car.cell);
+    if (!FootprintRect(car.size, car.cell, car.angle).Inside(size)) {
+      Broken(which + " stands off the lot of " + CellText(size) + " and is not leaving");
+    }
+    for (Vec2Int cell : FootprintCells(car.size, car.cell, car.angle, size.y)) {
+      if (!taken.insert({cell.x, cell.y}).second) {
+        Broken(which + " shares the cell " + CellText(cell) + " with another car at rest");
+      }
+    }
+  }
+}
+
+void CheckLiveCars(GameScene& game) {
+  const std::vector<MovableController*> active =
+      game.scene().FindObjectsOfType<MovableController>();
+  for (const MovableController* car : active) {
+    if (!LevelObjectsSpawner::IsLive(car)) {
+      Broken("the car \"" + car->gameObject().name() + "\" is in the scene but not on the field");
+    }
+  }
+  if (static_cast<int>(active.size()) != game.LiveCarCount()) {
+    Broken("the scene has " + std::to_string(active.size()) + " cars, the field " +
+           std::to_string(game.LiveCarCount()));
+  }
+}
+
+void CheckCoins() {
+  for (const auto& [name, coins] :
+       {std::pair{"Total_CoinsCount", GameController::Total_CoinsCount()},
+        std::pair{"CoinsCount", GameController::CoinsCount()}}) {
+    if (coins < 0 || coins > GameSettingsPrefs::kMaxCount) {
+      Broken(std::string(name) + " is " + std::to_string(coins));
+    }
+  }
+}
+
+class Player {
+ public:
+  Player(GameScene& game, InputBytes& input) : game_(game), input_(input) {}
+
+  void Play() {
+    Frames(120);  // the start screen's zoom
+    for (int step = 0; step < kMaxSteps && !input_.empty() && frames_ < kMaxFrames; ++step) {
+      Step();
+    }
+  }
+
+ private:
+  void Frame() {
+    game_.RunFrame();
+    ++frames_;
+    CheckLot(game_);
+    CheckLiveCars(game_);
+    CheckCoins();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count && frames_ < kMaxFrames; ++i) Frame();
+  }
+  Vec2 AnyPoint() {
+    const Vec2 screen = game_.ScreenSize();
+    return {input_.Unit() * screen.x, input_.Unit() * screen.y};
+  }
+  std::optional<Vec2> ACar() { return game_.CarScreenPoint(input_.Below(game_.LiveCarCount())); }
+
+  void Swipe() {
+    const std::optional<Vec2> at = ACar();
+    if (!at) return;
+    const Vec2 toward = ScreenDirectionVector(static_cast<ScreenDirection>(input_.Below(4)));
+    game_.PointerDown(*at);
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+      game_.PointerDrag(*at + toward * (30.0f * static_cast<float>(i)));
+      Frame();
+    }
+    game_.PointerUp(*at + toward * 120.0f);
+    Frame();
+  }
+
+  void Step() {
+    switch (input_.Below(10)) {
+      case 0: {
+        const std::vector<std::string> names = game_.ButtonNames();
+        if (!names.empty())
+          game_.PressButton(
+              names[static_cast<std::size_t>(input_.Below(static_cast<int>(names.size())))]);
+        Frame();
+        break;
+      }
+      case 1:
+      case 2:
+        Swipe();
+        break;
+      case 3:
+        game_.PointerDown(AnyPoint());
+        Frame();
+        break;
+      case 4:
+        game_.PointerDrag(AnyPoint());
+        Frame();
+        break;
+      case 5:
+        game_.PointerUp(AnyPoint());
+        Frame();
+        break;
+      case 6:
+        Frames(1 + input_.Below(240));
+        break;
+      case 7:
+        game_.Back();
+        Frame();
+        break;
+      case 8:
+        game_.AppBackground();
+        Frames(input_.Below(4));
+        game_.AppForeground();
+        Frame();
+        break;
+      default:
+        if (const std::optional<Vec2> at = ACar()) {
+          game_.PointerDown(*at);
+          game_.PointerUp(*at);
+        }
+        Frame();
+        break;
+    }
+  }
+
+  GameScene& game_;
+  InputBytes& input_;
+  int frames_ = 0;
+};
+
+}  // namespace
+}  // namespace unpark::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace unpark;
+  using namespace unpark::fuzz;
+  MemoryPreferenceStore store;
+  GameSceneBuild build = GameScene::Build(ShippedAssets(), store);
+  if (!build.ok()) Broken("the shipped assets do not build");
+  InputBytes input(data, size);
+  Player(*build.scene, input).Play();
+  return 0;
+}
