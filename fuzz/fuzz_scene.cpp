@@ -1,4 +1,5 @@
-// The shipped game played by random fingers: an input is a list of steps (button presses,
+// The shipped game played by random fingers: an input is the saved level to start from
+// and a list of steps (button presses,
 // presses, drags and releases anywhere, swipes and taps on cars, the phone's Back, going to
 // the background and back, runs of frames). After every frame the lot must hold together:
 // no two cars at rest on the lot share a cell, no car at rest stands off the lot unless it
@@ -19,6 +20,7 @@
 #include "fuzz_support.h"
 #include "game/game_scene.h"
 #include "game/script.h"
+#include "level/level_numbers.h"
 #include "level/level_objects_spawner.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/scene/scene.h"
@@ -81,7 +83,10 @@ class Player {
   Player(GameScene& game, InputBytes& input) : game_(game), input_(input) {}
 
   void Play() {
-    Frames(120);  // the start screen's zoom
+    // The start screen's zoom, then into the first level: most of what can go wrong is there.
+    Frames(120);
+    game_.PressButton("play");
+    Frames(60);
     for (int step = 0; step < kMaxSteps && !input_.empty() && frames_ < kMaxFrames; ++step) {
       Step();
     }
@@ -178,10 +183,18 @@ class Player {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace unpark;
   using namespace unpark::fuzz;
+  InputBytes input(data, size);
+  // The first byte picks the saved level to start from, so later lots get played too.
   MemoryPreferenceStore store;
+  const std::string level = std::to_string(input.Below(kPlayedLevelNumbers));
+  store.SetString(std::string(GameSettingsPrefs::PREFS_PREFIX) +
+                      std::string(GameSettingsPrefs::CURRENT_LEVEL_ID_KEY),
+                  level);
+  store.SetString(std::string(GameSettingsPrefs::PREFS_PREFIX) +
+                      std::string(GameSettingsPrefs::ACTUAL_LEVEL_ID_KEY),
+                  level);
   GameSceneBuild build = GameScene::Build(ShippedAssets(), store);
   if (!build.ok()) Broken("the shipped assets do not build");
-  InputBytes input(data, size);
   Player(*build.scene, input).Play();
   return 0;
 }
