@@ -54,17 +54,30 @@ void CheckLot(GameScene& game) {
   }
 }
 
+// A car that has reached the edge drives off on its own, and once gone it leaves the
+// field's list and waits at the road's end, off the lot, until the level is cleared. Any
+// other car in the scene is on the field.
 void CheckLiveCars(GameScene& game) {
-  const std::vector<MovableController*> active =
-      game.scene().FindObjectsOfType<MovableController>();
-  for (const MovableController* car : active) {
-    if (!LevelObjectsSpawner::IsLive(car)) {
-      Broken("the car \"" + car->gameObject().name() + "\" is in the scene but not on the field");
+  const Vec2Int size = game.LevelSize();
+  int inScene = 0;
+  for (const MovableController* car : game.scene().FindObjectsOfType<MovableController>()) {
+    if (car->IsFinishing()) continue;
+    const bool listed = LevelObjectsSpawner::IsLive(car);
+    const Vec2Int kind =
+        car->Data().MovableObject() ? car->Data().MovableObject()->Size() : Vec2Int{1, 1};
+    const Vec2Int cell = GameScene::CellOf(*car, size.y);
+    const bool onLot = FootprintRect(kind, cell, car->Data().Angle()).Inside(size);
+    if (!listed && onLot) {
+      Broken("the car \"" + car->gameObject().name() + "\" at " + CellText(cell) +
+             " is on the lot but not on the field");
     }
+    inScene += listed ? 1 : 0;
   }
-  if (static_cast<int>(active.size()) != game.LiveCarCount()) {
-    Broken("the scene has " + std::to_string(active.size()) + " cars, the field " +
-           std::to_string(game.LiveCarCount()));
+  int onField = 0;
+  for (const PlannerCar& car : game.PlannerCars()) onField += car.finishing ? 0 : 1;
+  if (inScene != onField) {
+    Broken("the scene has " + std::to_string(inScene) + " listed cars not leaving, the field " +
+           std::to_string(onField));
   }
 }
 
