@@ -1,10 +1,9 @@
-// The shipped game played by random fingers: an input is the saved level to start from
-// and a list of steps (button presses,
-// presses, drags and releases anywhere, swipes and taps on cars, the phone's Back, going to
-// the background and back, runs of frames). After every frame the lot must hold together:
-// no two cars at rest on the lot share a cell, no car at rest stands off the lot unless it
-// is leaving, the cars live in the scene are those the spawner lists, and the coin balances
-// stay within what a count may hold.
+// The shipped game played by random fingers: an input is the saved level to start from and
+// a list of steps (button presses, presses, drags and releases anywhere, swipes and taps on
+// cars, the phone's Back, going to the background and back, runs of frames). After every
+// frame the lot must hold together: no two cars at rest on the lot share a cell, no car at
+// rest stands off the lot unless it is leaving, the cars in the scene are those the field
+// lists, and the coin balances stay within what a count may hold.
 
 #include <cstddef>
 #include <cstdint>
