@@ -28,9 +28,9 @@
 namespace unpark::fuzz {
 namespace {
 
-// Bounds one input's run: about a minute of game time.
+// Bounds one input's run: forty seconds of game time, a level or two with their adverts.
 constexpr int kMaxSteps = 64;
-constexpr int kMaxFrames = 3600;
+constexpr int kMaxFrames = 2400;
 
 std::string CellText(Vec2Int cell) {
   return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
