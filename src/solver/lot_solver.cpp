@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -108,27 +109,35 @@ struct Node {
   std::int16_t car = -1;
   std::int8_t sense = 0;
   bool closed = false;
-  bool clears = false;  // every car left can leave in turn: h is exact
+  bool clears = false;        // every car left can leave in turn: h is exact
+  bool shufflesLeft = false;  // closed, with the moves of its free cars still to add
 };
 
-// Open states by f = g + h; within one f the last pushed (the deepest) comes first.
+// Open states by f, and within one f by the estimate left: the deepest state goes first,
+// and of those the last pushed.
 class OpenList {
  public:
-  void Push(std::size_t f, std::uint32_t index) {
+  void Push(std::size_t f, std::size_t h, std::uint32_t index) {
     if (f >= buckets_.size()) buckets_.resize(f + 1);
-    buckets_[f].push_back(index);
+    std::vector<std::vector<std::uint32_t>>& bucket = buckets_[f];
+    if (h >= bucket.size()) bucket.resize(h + 1);
+    bucket[h].push_back(index);
     lowest_ = std::min(lowest_, f);
   }
   bool Pop(std::uint32_t& index) {
-    while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
-    if (lowest_ >= buckets_.size()) return false;
-    index = buckets_[lowest_].back();
-    buckets_[lowest_].pop_back();
-    return true;
+    for (; lowest_ < buckets_.size(); ++lowest_) {
+      for (std::vector<std::uint32_t>& stack : buckets_[lowest_]) {
+        if (stack.empty()) continue;
+        index = stack.back();
+        stack.pop_back();
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
-  std::vector<std::vector<std::uint32_t>> buckets_;
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
   std::size_t lowest_ = 0;
 };
 
@@ -167,7 +176,16 @@ class Search {
     Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck());
     std::uint32_t index = 0;
     while (open_.Pop(index)) {
-      if (nodes_[index].closed) continue;
+      if (nodes_[index].closed) {
+        // The second visit of a state: now the moves that cost a swipe more are due.
+        if (!nodes_[index].shufflesLeft) continue;
+        nodes_[index].shufflesLeft = false;
+        table_.CopyOut(index, state_.data());
+        Load();
+        Shuffle(index);
+        if (table_.size() > options_.maxStates) break;
+        continue;
+      }
       nodes_[index].closed = true;
       ++result.statesExplored;
       table_.CopyOut(index, state_.data());
@@ -214,7 +232,7 @@ class Search {
       known.car = static_cast<std::int16_t>(move.car);
       known.sense = static_cast<std::int8_t>(move.sense);
     }
-    open_.Push(F(nodes_[index]), index);
+    open_.Push(F(nodes_[index]), nodes_[index].h, index);
     return added;
   }
 
@@ -369,6 +387,11 @@ class Search {
     return false;
   }
 
+  // A move of a car that is not stuck leaves the same stuck cars, so the state it leads to
+  // is estimated a swipe further from the goal than this one: its f is one more. Those
+  // states are added only when the search reaches that f, when this state comes off the
+  // open list a second time (`Shuffle`); most states are never reached that far, and the
+  // children that would wait for them in vain are never stored.
   void Expand(std::uint32_t index) {
     const std::uint64_t hash = table_.Hash(index);
     const int g = nodes_[index].g + 1;
@@ -380,6 +403,11 @@ class Search {
       return;
     }
     const CarSet stuck = stuckSets_[stuck_index];
+    // In a search for any win the estimate alone orders the states, and a free car's move
+    // keeps it: nothing waits.
+    const bool defer = !options_.anySolution;
+    bool deferred = false;
+    bool core_loaded = false;
     for (int c = 0; c < cars_; ++c) {
       const std::uint8_t at = state_[static_cast<std::size_t>(c)];
       if (at == LotModel::kGone) continue;
@@ -390,11 +418,49 @@ class Search {
         if (outcome == MoveOutcome::kLeft) {
           Step(hash, index, {c, sense}, LotModel::kGone, g, left - 1, stuck_index);
         } else if (!stuck.Has(c)) {
-          Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+          if (defer) {
+            deferred = true;
+          } else {
+            Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+          }
         } else {
+          if (!core_loaded) LoadCore(stuck);
+          core_loaded = true;
           Weigh(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left);
         }
       }
+    }
+    if (!deferred) return;
+    nodes_[index].shufflesLeft = true;
+    open_.Push(F(nodes_[index]) + 1, nodes_[index].h, index);
+  }
+
+  // The moves of the loaded state's free cars that stay on the lot.
+  void Shuffle(std::uint32_t index) {
+    const std::uint64_t hash = table_.Hash(index);
+    const int g = nodes_[index].g + 1;
+    const int left = nodes_[index].h - 1;
+    const std::uint32_t stuck_index = nodes_[index].stuck;
+    const CarSet stuck = stuckSets_[stuck_index];
+    for (int c = 0; c < cars_; ++c) {
+      const std::uint8_t at = state_[static_cast<std::size_t>(c)];
+      if (at == LotModel::kGone || stuck.Has(c)) continue;
+      for (const int sense : {1, -1}) {
+        int place = 0;
+        if (board_.Slide(c, at, sense, place) != MoveOutcome::kMoved) continue;
+        Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+      }
+    }
+  }
+
+  // The stuck cars `stuck` of the loaded state, alone on the core board.
+  void LoadCore(const CarSet& stuck) {
+    core_.Clear();
+    inCore_ = 0;
+    for (int c = 0; c < cars_; ++c) {
+      if (!stuck.Has(c)) continue;
+      core_.Toggle(c, state_[static_cast<std::size_t>(c)]);
+      ++inCore_;
     }
   }
 
@@ -416,35 +482,55 @@ class Search {
              int left) {
     const std::size_t car = static_cast<std::size_t>(move.car);
     const std::uint8_t was = state_[car];
-    Move(move.car, was, place);
+    const std::uint64_t next = hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place);
+    const std::uint32_t parent_stuck = nodes_[parent].stuck;
     state_[car] = place;
-    // First the stuck cars alone: those of them that still cannot leave are kept by
-    // obstacles and one another whatever the other cars do. Only when they all go is the
-    // whole lot counted.
-    CarSet core = stuckSets_[nodes_[parent].stuck];
-    core_.Clear();
-    int in_core = 0;
-    for (int c = 0; c < cars_; ++c) {
-      if (!core.Has(c)) continue;
-      core_.Toggle(c, state_[static_cast<std::size_t>(c)]);
-      ++in_core;
+    core_.Toggle(move.car, was);
+    core_.Toggle(move.car, place);
+    if (!CoreMayLeave(move.car, stuckSets_[parent_stuck])) {
+      // Still every stuck car is kept: the new state has the same stuck cars.
+      Add(next, parent, move, g, left, false, parent_stuck);
+    } else {
+      Move(move.car, was, place);
+      // First the stuck cars alone: those of them that still cannot leave are kept by
+      // obstacles and one another whatever the other cars do. Only when they all go is the
+      // whole lot counted.
+      CarSet core = stuckSets_[parent_stuck];
+      const bool core_clears = LeaveInTurn(core_, core) == inCore_;
+      const bool clears = core_clears && LeaveInTurn() == left;
+      std::uint32_t stuck = 0;
+      if (!core_clears) {
+        for (const int c : gone_) core.Remove(c);
+        stuckSets_.push_back(core);
+        stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
+      } else if (!clears) {
+        stuck = KeepStuck();
+      }
+      if (!Add(next, parent, move, g, left, clears, stuck) && !clears) stuckSets_.pop_back();
+      Move(move.car, place, was);
     }
-    const bool core_clears = LeaveInTurn(core_, core) == in_core;
-    const bool clears = core_clears && LeaveInTurn() == left;
-    std::uint32_t stuck = 0;
-    if (!core_clears) {
-      for (const int c : gone_) core.Remove(c);
-      stuckSets_.push_back(core);
-      stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
-    } else if (!clears) {
-      stuck = KeepStuck();
-    }
-    if (!Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left,
-             clears, stuck) &&
-        !clears)
-      stuckSets_.pop_back();
     state_[car] = was;
-    Move(move.car, place, was);
+    core_.Toggle(move.car, place);
+    core_.Toggle(move.car, was);
+  }
+
+  // Whether any of the stuck cars `core`, alone on the core board, can leave now that `car`
+  // of them has moved. None could before, and a car is freed only by a car that stood in its
+  // way, so only `car` itself and the cars whose lanes cross its own need asking.
+  bool CoreMayLeave(int car, const CarSet& core) const {
+    const auto leaves = [&](int c) {
+      const int at = state_[static_cast<std::size_t>(c)];
+      return core_.Blocker(c, at, 1) == LotBoard::kLeaves ||
+             core_.Blocker(c, at, -1) == LotBoard::kLeaves;
+    };
+    if (leaves(car)) return true;
+    const CarSet& crossers = crossers_[static_cast<std::size_t>(car)];
+    for (std::size_t w = 0; w < core.words.size(); ++w) {
+      for (std::uint64_t bits = core.words[w] & crossers.words[w]; bits != 0; bits &= bits - 1) {
+        if (leaves(static_cast<int>(w * 64) + std::countr_zero(bits))) return true;
+      }
+    }
+    return false;
   }
 
   std::vector<LotMove> Path(std::uint32_t index, LotState state) {
@@ -460,6 +546,7 @@ class Search {
   const SolveOptions& options_;
   LotBoard board_;
   LotBoard core_;  // the stuck cars of the state expanded alone
+  int inCore_ = 0;
   StateTable table_;
   int cars_;
   std::vector<Node> nodes_;

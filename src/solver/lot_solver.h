@@ -20,9 +20,11 @@
 //
 // A state is one byte a car, its place, kept once in one arena and found again through an
 // open-addressed hash table; the search never allocates for a state. Moves are read off a
-// bit board of the lot (lot_board.h). A new state is estimated at the cars left, and is
-// asked whether they can leave in turn only when it comes off the open list; among equal
-// estimates the deepest state goes first; the search stops at `maxStates`.
+// bit board of the lot (lot_board.h); among states of equal f the deepest goes first. A
+// move that shuffles a car which is not stuck (see lot_solver.cpp) costs a swipe and leaves
+// the estimate as it was, so the states such moves lead to are added only once the search
+// has spent every state of lower f: most of them it never needs, and never stores. The
+// search stops at `maxStates` stored.
 
 #include <cstddef>
 #include <vector>
