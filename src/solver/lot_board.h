@@ -61,6 +61,12 @@ class LotBoard {
   // it stops. Reads as the model's slide.
   MoveOutcome Slide(int car, int at, int sense, int& place) const;
 
+  // The farthest place a swipe of `car`, standing at `at`, in world sense `sense` can stop
+  // it at on the lot, stopped by the cars and obstacles on the board or by the edge; every
+  // place between `at` and it can be where the swipe ends once other cars stand in the way.
+  // `at` itself when it cannot move that way.
+  int Reach(int car, int at, int sense) const;
+
   static constexpr int kLeaves = -1;
   static constexpr int kNever = -2;
   // What keeps `car`, standing at `at`, from driving off the lot in world sense `sense`:
@@ -178,6 +184,14 @@ inline MoveOutcome LotBoard::Slide(int car, int at, int sense, int& place) const
     place = up ? stop - c.length : stop + 1;
   }
   return place == at ? MoveOutcome::kBlocked : MoveOutcome::kMoved;
+}
+
+inline int LotBoard::Reach(int car, int at, int sense) const {
+  const Car& c = cars_[static_cast<std::size_t>(car)];
+  const bool up = sense * c.gridSign > 0;
+  const int stop = Stop(c, at, up);
+  if (up) return stop >= c.limit ? c.limit - c.length : stop - c.length;
+  return stop < 0 ? 0 : stop + 1;
 }
 
 inline int LotBoard::Blocker(int car, int at, int sense) const {

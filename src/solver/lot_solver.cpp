@@ -41,6 +41,9 @@ struct CarSet {
   bool Has(int car) const {
     return (words[static_cast<std::size_t>(car) >> 6] >> (car & 63) & 1u) != 0;
   }
+  bool Empty() const {
+    return std::all_of(words.begin(), words.end(), [](std::uint64_t w) { return w == 0; });
+  }
   bool Meets(const CarSet& other) const {
     for (std::size_t i = 0; i < words.size(); ++i) {
       if ((words[i] & other.words[i]) != 0) return true;
@@ -111,6 +114,8 @@ struct Node {
   bool closed = false;
   bool clears = false;        // every car left can leave in turn: h is exact
   bool shufflesLeft = false;  // closed, with the moves of its free cars still to add
+  std::uint8_t shuffles = 0;  // the swipes that do not take a car off still needed, at least
+  bool weighed = false;       // whether `shuffles` is as high as the search can tell
 };
 
 // Open states by f, and within one f by the estimate left: the deepest state goes first,
@@ -161,6 +166,7 @@ class Search {
         waitHead_(static_cast<std::size_t>(model.CarCount()), -1) {
     loaded_.fill(LotModel::kGone);
     FindCrossings();
+    keeps_.assign(static_cast<std::size_t>(cars_), {});
     if (options.leaveFirst) FindFreeLeaves();
   }
 
@@ -173,7 +179,7 @@ class Search {
     for (int c = 0; c < cars_; ++c) hash ^= PlaceHash(c, state_[static_cast<std::size_t>(c)]);
     const int left = LotModel::CarsLeft(start);
     const bool clears = LeaveInTurn() == left;
-    Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck());
+    Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck(), 1, false);
     std::uint32_t index = 0;
     while (open_.Pop(index)) {
       if (nodes_[index].closed) {
@@ -186,15 +192,27 @@ class Search {
         if (table_.size() > options_.maxStates) break;
         continue;
       }
-      nodes_[index].closed = true;
-      ++result.statesExplored;
       table_.CopyOut(index, state_.data());
       if (nodes_[index].clears) {
+        ++result.statesExplored;
         result.solved = true;
         result.moves = Path(index, LotState(state_.begin(), state_.begin() + cars_));
         break;
       }
       Load();
+      if (!nodes_[index].weighed) {
+        // Estimated at one shuffle when it was added; asked now whether one can be enough.
+        Node& node = nodes_[index];
+        node.weighed = true;
+        if (node.shuffles == 1 && !OneShuffleMayDo(node.stuck)) {
+          node.shuffles = 2;
+          ++node.h;
+          open_.Push(F(node), node.h, index);
+          continue;
+        }
+      }
+      nodes_[index].closed = true;
+      ++result.statesExplored;
       Expand(index);
       if (table_.size() > options_.maxStates) break;
     }
@@ -212,14 +230,16 @@ class Search {
   // `state_` holds the new state, with `left` cars on the lot; `clears` whether they can
   // all leave in turn, and when not `stuck` its stuck cars. Whether it is new.
   bool Add(std::uint64_t hash, std::uint32_t parent, LotMove move, int g, int left, bool clears,
-           std::uint32_t stuck) {
+           std::uint32_t stuck, int shuffles, bool weighed) {
     const auto [index, added] = table_.Insert(state_.data(), hash);
     if (added) {
       Node node;
       node.stuck = stuck;
       node.g = static_cast<std::uint16_t>(g);
-      node.h = static_cast<std::uint16_t>(left + (clears ? 0 : 1));
+      node.shuffles = static_cast<std::uint8_t>(clears ? 0 : shuffles);
+      node.h = static_cast<std::uint16_t>(left + node.shuffles);
       node.clears = clears;
+      node.weighed = clears || weighed;
       node.parent = parent;
       node.car = static_cast<std::int16_t>(move.car);
       node.sense = static_cast<std::int8_t>(move.sense);
@@ -280,13 +300,25 @@ class Search {
     }
   }
 
-  void Own(int car, int place, std::int16_t owner) {
+  // Gives the car's cells at `place` to `owner`. With `saved`, an owner of −1 puts back
+  // the owners the cells had before the last call with it, which it kept there.
+  void Own(int car, int place, std::int16_t owner, std::vector<std::int16_t>* saved = nullptr) {
     const LotCar& c = model_.Cars()[static_cast<std::size_t>(car)];
     const Vec2Int first =
         c.acrossLot ? Vec2Int{place, c.firstCell.y} : Vec2Int{c.firstCell.x, place};
+    const bool restore = saved != nullptr && owner < 0;
+    if (saved != nullptr && !restore) saved->clear();
+    std::size_t kept = 0;
     for (int y = first.y; y < first.y + c.extent.y; ++y) {
-      for (int x = first.x; x < first.x + c.extent.x; ++x)
-        owner_[static_cast<std::size_t>(y * model_.Width() + x)] = owner;
+      for (int x = first.x; x < first.x + c.extent.x; ++x) {
+        std::int16_t& cell = owner_[static_cast<std::size_t>(y * model_.Width() + x)];
+        if (restore) {
+          cell = (*saved)[kept++];
+          continue;
+        }
+        if (saved != nullptr) saved->push_back(cell);
+        cell = owner;
+      }
     }
   }
 
@@ -395,7 +427,7 @@ class Search {
   void Expand(std::uint32_t index) {
     const std::uint64_t hash = table_.Hash(index);
     const int g = nodes_[index].g + 1;
-    const int left = nodes_[index].h - 1;  // a state expanded is one whose cars are stuck
+    const int left = nodes_[index].h - nodes_[index].shuffles;
     const std::uint32_t stuck_index = nodes_[index].stuck;
     LotMove leaving;
     if (options_.leaveFirst && AloneAndLeaving(leaving)) {
@@ -439,7 +471,7 @@ class Search {
   void Shuffle(std::uint32_t index) {
     const std::uint64_t hash = table_.Hash(index);
     const int g = nodes_[index].g + 1;
-    const int left = nodes_[index].h - 1;
+    const int left = nodes_[index].h - nodes_[index].shuffles;
     const std::uint32_t stuck_index = nodes_[index].stuck;
     const CarSet stuck = stuckSets_[stuck_index];
     for (int c = 0; c < cars_; ++c) {
@@ -471,8 +503,10 @@ class Search {
     std::uint8_t& at = state_[static_cast<std::size_t>(move.car)];
     const std::uint8_t was = at;
     at = place;
+    // The stuck cars stand where they stood: the shuffles they need are the parent's.
+    const Node& from = nodes_[parent];
     Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left, false,
-        stuck);
+        stuck, from.shuffles, from.weighed);
     at = was;
   }
 
@@ -489,7 +523,7 @@ class Search {
     core_.Toggle(move.car, place);
     if (!CoreMayLeave(move.car, stuckSets_[parent_stuck])) {
       // Still every stuck car is kept: the new state has the same stuck cars.
-      Add(next, parent, move, g, left, false, parent_stuck);
+      Add(next, parent, move, g, left, false, parent_stuck, 1, false);
     } else {
       Move(move.car, was, place);
       // First the stuck cars alone: those of them that still cannot leave are kept by
@@ -506,7 +540,8 @@ class Search {
       } else if (!clears) {
         stuck = KeepStuck();
       }
-      if (!Add(next, parent, move, g, left, clears, stuck) && !clears) stuckSets_.pop_back();
+      if (!Add(next, parent, move, g, left, clears, stuck, 1, false) && !clears)
+        stuckSets_.pop_back();
       Move(move.car, place, was);
     }
     state_[car] = was;
@@ -516,21 +551,83 @@ class Search {
 
   // Whether any of the stuck cars `core`, alone on the core board, can leave now that `car`
   // of them has moved. None could before, and a car is freed only by a car that stood in its
-  // way, so only `car` itself and the cars whose lanes cross its own need asking.
+  // way, so only the cars whose lanes cross its own need asking: `car` itself, moved along
+  // the gap the others leave it, still meets the cars that kept it.
   bool CoreMayLeave(int car, const CarSet& core) const {
-    const auto leaves = [&](int c) {
-      const int at = state_[static_cast<std::size_t>(c)];
-      return core_.Blocker(c, at, 1) == LotBoard::kLeaves ||
-             core_.Blocker(c, at, -1) == LotBoard::kLeaves;
-    };
-    if (leaves(car)) return true;
     const CarSet& crossers = crossers_[static_cast<std::size_t>(car)];
     for (std::size_t w = 0; w < core.words.size(); ++w) {
       for (std::uint64_t bits = core.words[w] & crossers.words[w]; bits != 0; bits &= bits - 1) {
-        if (leaves(static_cast<int>(w * 64) + std::countr_zero(bits))) return true;
+        if (Leaves(core_, static_cast<int>(w * 64) + std::countr_zero(bits))) return true;
       }
     }
     return false;
+  }
+
+  // Whether one swipe of one of the stuck cars `stuck` of the loaded state can free them all.
+  // Only a swipe of a stuck car can, and wherever the other cars let it stop, it stops
+  // between where it stands and as far as the stuck cars and obstacles alone let it go;
+  // when no such place lets the stuck cars leave in turn, the state needs two shuffles
+  // more at least. That raises the estimate by no more than a swipe can, so the first
+  // solution found stays a shortest one.
+  bool OneShuffleMayDo(std::uint32_t stuck) {
+    const CarSet core = stuckSets_[stuck];
+    LoadCore(core);
+    // A stuck car, wherever it goes, stays stuck while the others stand still; only a car
+    // that stands first in the way of another can free that one by moving.
+    std::fill(keeps_.begin(), keeps_.end(), CarSet{});
+    for (int d = 0; d < cars_; ++d) {
+      if (!core.Has(d)) continue;
+      for (const int sense : {1, -1}) {
+        const int cell = core_.Blocker(d, state_[static_cast<std::size_t>(d)], sense);
+        if (cell >= 0)
+          keeps_[static_cast<std::size_t>(owner_[static_cast<std::size_t>(cell)])].Add(d);
+      }
+    }
+    for (int c = 0; c < cars_; ++c) {
+      if (!core.Has(c) || keeps_[static_cast<std::size_t>(c)].Empty()) continue;
+      const std::size_t car = static_cast<std::size_t>(c);
+      const std::uint8_t at = state_[car];
+      for (const int sense : {1, -1}) {
+        const int last = core_.Reach(c, at, sense);
+        const int step = last > at ? 1 : -1;
+        for (int place = at; place != last;) {
+          place += step;
+          if (TryCorePlace(c, at, place, core)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Whether the stuck cars `core` all leave in turn once `car` of them stands at `place`
+  // rather than `at`.
+  bool TryCorePlace(int car, std::uint8_t at, int place, const CarSet& core) {
+    state_[static_cast<std::size_t>(car)] = static_cast<std::uint8_t>(place);
+    core_.Toggle(car, at);
+    core_.Toggle(car, place);
+    bool frees = false;
+    const CarSet& kept = keeps_[static_cast<std::size_t>(car)];
+    for (std::size_t w = 0; w < kept.words.size() && !frees; ++w) {
+      for (std::uint64_t bits = kept.words[w]; bits != 0 && !frees; bits &= bits - 1)
+        frees = Leaves(core_, static_cast<int>(w * 64) + std::countr_zero(bits));
+    }
+    if (frees) {
+      // Other cars may stand where it is tried: its cells are its own only for the count.
+      Own(car, place, static_cast<std::int16_t>(car), &ownerSaved_);
+      CarSet present = core;
+      frees = LeaveInTurn(core_, present) == inCore_;
+      Own(car, place, -1, &ownerSaved_);
+    }
+    core_.Toggle(car, place);
+    core_.Toggle(car, at);
+    state_[static_cast<std::size_t>(car)] = at;
+    return frees;
+  }
+
+  bool Leaves(const LotBoard& board, int car) const {
+    const int at = state_[static_cast<std::size_t>(car)];
+    return board.Blocker(car, at, 1) == LotBoard::kLeaves ||
+           board.Blocker(car, at, -1) == LotBoard::kLeaves;
   }
 
   std::vector<LotMove> Path(std::uint32_t index, LotState state) {
@@ -555,7 +652,9 @@ class Search {
   CarSet onLot_;                                           // its cars still on the lot
   std::array<std::uint8_t, LotModel::kMaxCars> loaded_{};  // the state on the board
   std::vector<std::int16_t> owner_;  // each cell's car on the board, −1 for none
-  std::vector<CarSet> crossers_;     // per car, the cars whose lanes meet its own
+  std::vector<std::int16_t> ownerSaved_;
+  std::vector<CarSet> keeps_;     // per stuck car, the stuck cars it stands first in the way of
+  std::vector<CarSet> crossers_;  // per car, the cars whose lanes meet its own
   std::vector<std::int8_t> freeLeave_;
   // Scratch of the count of cars leaving in turn: the cars to ask, those gone, and for each
   // car the list of cars waiting on it.
