@@ -189,7 +189,7 @@ class Search {
         table_.CopyOut(index, state_.data());
         Load();
         Shuffle(index);
-        if (table_.size() > options_.maxStates) break;
+        if (Full()) break;
         continue;
       }
       table_.CopyOut(index, state_.data());
@@ -214,15 +214,20 @@ class Search {
       nodes_[index].closed = true;
       ++result.statesExplored;
       Expand(index);
-      if (table_.size() > options_.maxStates) break;
+      if (Full()) break;
     }
-    result.unwinnable = !result.solved && table_.size() <= options_.maxStates;
+    result.unwinnable = !result.solved && !Full();
     result.statesStored = table_.size();
     result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     return result;
   }
 
  private:
+  // The states met, stored or waiting to be: the moves put off count as the states they
+  // lead to, so that the bound on the search's size weighs as it would with every state
+  // stored at once.
+  bool Full() const { return table_.size() + deferred_ > options_.maxStates; }
+
   std::size_t F(const Node& node) const {
     return options_.anySolution ? node.h : static_cast<std::size_t>(node.g) + node.h;
   }
@@ -452,6 +457,7 @@ class Search {
         } else if (!stuck.Has(c)) {
           if (defer) {
             deferred = true;
+            ++deferred_;
           } else {
             Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
           }
@@ -480,6 +486,7 @@ class Search {
       for (const int sense : {1, -1}) {
         int place = 0;
         if (board_.Slide(c, at, sense, place) != MoveOutcome::kMoved) continue;
+        --deferred_;
         Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
       }
     }
@@ -644,6 +651,7 @@ class Search {
   LotBoard board_;
   LotBoard core_;  // the stuck cars of the state expanded alone
   int inCore_ = 0;
+  std::size_t deferred_ = 0;  // moves put off until their state's second visit
   StateTable table_;
   int cars_;
   std::vector<Node> nodes_;
