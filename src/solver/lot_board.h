@@ -10,6 +10,7 @@
 // model takes the game's largest, 100 x 100.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,12 @@ class LotBoard {
   // it stops. Reads as the model's slide.
   MoveOutcome Slide(int car, int at, int sense, int& place) const;
 
+  // The farthest place a swipe of `car`, standing at `at`, in world sense `sense` can stop
+  // it at on the lot, stopped by the cars and obstacles on the board or by the edge; every
+  // place between `at` and it can be where the swipe ends once other cars stand in the way.
+  // `at` itself when it cannot move that way.
+  int Reach(int car, int at, int sense) const;
+
   static constexpr int kLeaves = -1;
   static constexpr int kNever = -2;
   // What keeps `car`, standing at `at`, from driving off the lot in world sense `sense`:
@@ -79,6 +86,7 @@ class LotBoard {
     bool roadUp = true;    // a road past the edge the places count up to
     bool roadDown = true;  // and past the edge they count down to
     bool across = true;
+    LaneBits crossingBits;  // its lanes, on the lines that cross them
   };
 
   int Stop(const Car& car, int at, bool up) const;
@@ -90,5 +98,120 @@ class LotBoard {
   std::vector<LaneBits> moving_;
   std::vector<LaneBits> taken_;  // by the cars
 };
+
+// The board's moves are read for every state the search meets, so they are inlined.
+
+// The lowest `count` bits of a word, `count` from 0 to 64.
+inline std::uint64_t LowBits(int count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+inline LaneBits LaneBits::Span(int from, int count) {
+  LaneBits bits;
+  const int to = from + count;
+  if (to <= 64) {
+    bits.word[0] = LowBits(count) << from;
+  } else if (from >= 64) {
+    bits.word[1] = LowBits(count) << (from - 64);
+  } else {
+    bits.word[0] = ~LowBits(from);
+    bits.word[1] = LowBits(to - 64);
+  }
+  return bits;
+}
+
+inline int LaneBits::FirstFrom(int cell) const {
+  if (cell >= kCells) return kCells;
+  if (cell < 64) {
+    const std::uint64_t low = word[0] & ~LowBits(std::max(cell, 0));
+    if (low != 0) return std::countr_zero(low);
+    cell = 64;
+  }
+  const std::uint64_t high = word[1] & ~LowBits(cell - 64);
+  return high != 0 ? 64 + std::countr_zero(high) : kCells;
+}
+
+inline int LaneBits::LastBefore(int cell) const {
+  if (cell <= 0) return -1;
+  if (cell > 64) {
+    const std::uint64_t high = word[1] & LowBits(std::min(cell, kCells) - 64);
+    if (high != 0) return 127 - std::countl_zero(high);
+    cell = 64;
+  }
+  const std::uint64_t low = word[0] & LowBits(cell);
+  return low != 0 ? 63 - std::countl_zero(low) : -1;
+}
+
+inline void LotBoard::Toggle(int car, int place) {
+  const Car& c = cars_[static_cast<std::size_t>(car)];
+  const LaneBits along = LaneBits::Span(place, c.length);
+  const LaneBits& across = c.crossingBits;
+  LaneBits* lanes = &taken_[static_cast<std::size_t>(c.lines)];
+  LaneBits* crossing = &taken_[static_cast<std::size_t>(c.crossing + place)];
+  for (int lane = 0; lane < c.lanes; ++lane) lanes[lane] ^= along;
+  for (int cell = 0; cell < c.length; ++cell) crossing[cell] ^= across;
+}
+
+// The first cell ahead of the car that anything takes, over all its lanes: past the lot's
+// edge (the limit or −1) when there is none.
+inline int LotBoard::Stop(const Car& c, int at, bool up) const {
+  const LaneBits* obstacles = &obstacles_[static_cast<std::size_t>(c.lines)];
+  const LaneBits* taken = &taken_[static_cast<std::size_t>(c.lines)];
+  int stop = up ? c.limit : -1;
+  for (int lane = 0; lane < c.lanes; ++lane) {
+    const LaneBits any = obstacles[lane] | taken[lane];
+    stop = up ? std::min(stop, any.FirstFrom(at + c.length)) : std::max(stop, any.LastBefore(at));
+  }
+  return stop;
+}
+
+inline MoveOutcome LotBoard::Slide(int car, int at, int sense, int& place) const {
+  const Car& c = cars_[static_cast<std::size_t>(car)];
+  const bool up = sense * c.gridSign > 0;
+  const int stop = Stop(c, at, up);
+  if (up ? stop >= c.limit : stop < 0) {
+    if (up ? c.roadUp : c.roadDown) return MoveOutcome::kLeft;
+    place = up ? c.limit - c.length : 0;
+  } else {
+    // The first lane, in order, that is taken where the car stops says what stops it: up to
+    // a barrier that may be open or closed is not a move the player can count on.
+    for (int lane = 0; lane < c.lanes; ++lane) {
+      const std::size_t line = static_cast<std::size_t>(c.lines + lane);
+      if (!(obstacles_[line] | taken_[line]).Test(stop)) continue;
+      if (moving_[line].Test(stop)) return MoveOutcome::kBlocked;
+      break;
+    }
+    place = up ? stop - c.length : stop + 1;
+  }
+  return place == at ? MoveOutcome::kBlocked : MoveOutcome::kMoved;
+}
+
+inline int LotBoard::Reach(int car, int at, int sense) const {
+  const Car& c = cars_[static_cast<std::size_t>(car)];
+  const bool up = sense * c.gridSign > 0;
+  const int stop = Stop(c, at, up);
+  if (up) return stop >= c.limit ? c.limit - c.length : stop - c.length;
+  return stop < 0 ? 0 : stop + 1;
+}
+
+inline int LotBoard::Blocker(int car, int at, int sense) const {
+  const Car& c = cars_[static_cast<std::size_t>(car)];
+  const bool up = sense * c.gridSign > 0;
+  // Without a road ahead the car could not leave even once its way is clear.
+  if (!(up ? c.roadUp : c.roadDown)) return kNever;
+  const int stop = Stop(c, at, up);
+  if (up ? stop >= c.limit : stop < 0) return kLeaves;
+  int blocker = kNever;
+  for (int lane = 0; lane < c.lanes; ++lane) {
+    const std::size_t line = static_cast<std::size_t>(c.lines + lane);
+    // An obstacle on the way stays there, whatever else leaves.
+    if (obstacles_[line].Test(stop)) return kNever;
+    if (blocker == kNever && taken_[line].Test(stop)) {
+      const int across = c.lane0 + lane;
+      blocker = c.across ? across * width_ + stop : stop * width_ + across;
+    }
+  }
+  return blocker;
+}
 
 }  // namespace unpark

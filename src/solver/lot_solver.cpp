@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,9 @@ struct CarSet {
   }
   bool Has(int car) const {
     return (words[static_cast<std::size_t>(car) >> 6] >> (car & 63) & 1u) != 0;
+  }
+  bool Empty() const {
+    return std::all_of(words.begin(), words.end(), [](std::uint64_t w) { return w == 0; });
   }
   bool Meets(const CarSet& other) const {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -108,27 +112,37 @@ struct Node {
   std::int16_t car = -1;
   std::int8_t sense = 0;
   bool closed = false;
-  bool clears = false;  // every car left can leave in turn: h is exact
+  bool clears = false;        // every car left can leave in turn: h is exact
+  bool shufflesLeft = false;  // closed, with the moves of its free cars still to add
+  std::uint8_t shuffles = 0;  // the swipes that do not take a car off still needed, at least
+  bool weighed = false;       // whether `shuffles` is as high as the search can tell
 };
 
-// Open states by f = g + h; within one f the last pushed (the deepest) comes first.
+// Open states by f, and within one f by the estimate left: the deepest state goes first,
+// and of those the last pushed.
 class OpenList {
  public:
-  void Push(std::size_t f, std::uint32_t index) {
+  void Push(std::size_t f, std::size_t h, std::uint32_t index) {
     if (f >= buckets_.size()) buckets_.resize(f + 1);
-    buckets_[f].push_back(index);
+    std::vector<std::vector<std::uint32_t>>& bucket = buckets_[f];
+    if (h >= bucket.size()) bucket.resize(h + 1);
+    bucket[h].push_back(index);
     lowest_ = std::min(lowest_, f);
   }
   bool Pop(std::uint32_t& index) {
-    while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
-    if (lowest_ >= buckets_.size()) return false;
-    index = buckets_[lowest_].back();
-    buckets_[lowest_].pop_back();
-    return true;
+    for (; lowest_ < buckets_.size(); ++lowest_) {
+      for (std::vector<std::uint32_t>& stack : buckets_[lowest_]) {
+        if (stack.empty()) continue;
+        index = stack.back();
+        stack.pop_back();
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
-  std::vector<std::vector<std::uint32_t>> buckets_;
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
   std::size_t lowest_ = 0;
 };
 
@@ -152,6 +166,7 @@ class Search {
         waitHead_(static_cast<std::size_t>(model.CarCount()), -1) {
     loaded_.fill(LotModel::kGone);
     FindCrossings();
+    keeps_.assign(static_cast<std::size_t>(cars_), {});
     if (options.leaveFirst) FindFreeLeaves();
   }
 
@@ -164,29 +179,55 @@ class Search {
     for (int c = 0; c < cars_; ++c) hash ^= PlaceHash(c, state_[static_cast<std::size_t>(c)]);
     const int left = LotModel::CarsLeft(start);
     const bool clears = LeaveInTurn() == left;
-    Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck());
+    Add(hash, 0, {-1, 0}, 0, left, clears, clears ? 0 : KeepStuck(), 1, false);
     std::uint32_t index = 0;
     while (open_.Pop(index)) {
-      if (nodes_[index].closed) continue;
-      nodes_[index].closed = true;
-      ++result.statesExplored;
+      if (nodes_[index].closed) {
+        // The second visit of a state: now the moves that cost a swipe more are due.
+        if (!nodes_[index].shufflesLeft) continue;
+        nodes_[index].shufflesLeft = false;
+        table_.CopyOut(index, state_.data());
+        Load();
+        Shuffle(index);
+        if (Full()) break;
+        continue;
+      }
       table_.CopyOut(index, state_.data());
       if (nodes_[index].clears) {
+        ++result.statesExplored;
         result.solved = true;
         result.moves = Path(index, LotState(state_.begin(), state_.begin() + cars_));
         break;
       }
       Load();
+      if (!nodes_[index].weighed) {
+        // Estimated at one shuffle when it was added; asked now whether one can be enough.
+        Node& node = nodes_[index];
+        node.weighed = true;
+        if (node.shuffles == 1 && !OneShuffleMayDo(node.stuck)) {
+          node.shuffles = 2;
+          ++node.h;
+          open_.Push(F(node), node.h, index);
+          continue;
+        }
+      }
+      nodes_[index].closed = true;
+      ++result.statesExplored;
       Expand(index);
-      if (table_.size() > options_.maxStates) break;
+      if (Full()) break;
     }
-    result.unwinnable = !result.solved && table_.size() <= options_.maxStates;
+    result.unwinnable = !result.solved && !Full();
     result.statesStored = table_.size();
     result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     return result;
   }
 
  private:
+  // The states met, stored or waiting to be: the moves put off count as the states they
+  // lead to, so that the bound on the search's size weighs as it would with every state
+  // stored at once.
+  bool Full() const { return table_.size() + deferred_ > options_.maxStates; }
+
   std::size_t F(const Node& node) const {
     return options_.anySolution ? node.h : static_cast<std::size_t>(node.g) + node.h;
   }
@@ -194,14 +235,16 @@ class Search {
   // `state_` holds the new state, with `left` cars on the lot; `clears` whether they can
   // all leave in turn, and when not `stuck` its stuck cars. Whether it is new.
   bool Add(std::uint64_t hash, std::uint32_t parent, LotMove move, int g, int left, bool clears,
-           std::uint32_t stuck) {
+           std::uint32_t stuck, int shuffles, bool weighed) {
     const auto [index, added] = table_.Insert(state_.data(), hash);
     if (added) {
       Node node;
       node.stuck = stuck;
       node.g = static_cast<std::uint16_t>(g);
-      node.h = static_cast<std::uint16_t>(left + (clears ? 0 : 1));
+      node.shuffles = static_cast<std::uint8_t>(clears ? 0 : shuffles);
+      node.h = static_cast<std::uint16_t>(left + node.shuffles);
       node.clears = clears;
+      node.weighed = clears || weighed;
       node.parent = parent;
       node.car = static_cast<std::int16_t>(move.car);
       node.sense = static_cast<std::int8_t>(move.sense);
@@ -214,7 +257,7 @@ class Search {
       known.car = static_cast<std::int16_t>(move.car);
       known.sense = static_cast<std::int8_t>(move.sense);
     }
-    open_.Push(F(nodes_[index]), index);
+    open_.Push(F(nodes_[index]), nodes_[index].h, index);
     return added;
   }
 
@@ -262,13 +305,25 @@ class Search {
     }
   }
 
-  void Own(int car, int place, std::int16_t owner) {
+  // Gives the car's cells at `place` to `owner`. With `saved`, an owner of −1 puts back
+  // the owners the cells had before the last call with it, which it kept there.
+  void Own(int car, int place, std::int16_t owner, std::vector<std::int16_t>* saved = nullptr) {
     const LotCar& c = model_.Cars()[static_cast<std::size_t>(car)];
     const Vec2Int first =
         c.acrossLot ? Vec2Int{place, c.firstCell.y} : Vec2Int{c.firstCell.x, place};
+    const bool restore = saved != nullptr && owner < 0;
+    if (saved != nullptr && !restore) saved->clear();
+    std::size_t kept = 0;
     for (int y = first.y; y < first.y + c.extent.y; ++y) {
-      for (int x = first.x; x < first.x + c.extent.x; ++x)
-        owner_[static_cast<std::size_t>(y * model_.Width() + x)] = owner;
+      for (int x = first.x; x < first.x + c.extent.x; ++x) {
+        std::int16_t& cell = owner_[static_cast<std::size_t>(y * model_.Width() + x)];
+        if (restore) {
+          cell = (*saved)[kept++];
+          continue;
+        }
+        if (saved != nullptr) saved->push_back(cell);
+        cell = owner;
+      }
     }
   }
 
@@ -369,10 +424,15 @@ class Search {
     return false;
   }
 
+  // A move of a car that is not stuck leaves the same stuck cars, so the state it leads to
+  // is estimated a swipe further from the goal than this one: its f is one more. Those
+  // states are added only when the search reaches that f, when this state comes off the
+  // open list a second time (`Shuffle`); most states are never reached that far, and the
+  // children that would wait for them in vain are never stored.
   void Expand(std::uint32_t index) {
     const std::uint64_t hash = table_.Hash(index);
     const int g = nodes_[index].g + 1;
-    const int left = nodes_[index].h - 1;  // a state expanded is one whose cars are stuck
+    const int left = nodes_[index].h - nodes_[index].shuffles;
     const std::uint32_t stuck_index = nodes_[index].stuck;
     LotMove leaving;
     if (options_.leaveFirst && AloneAndLeaving(leaving)) {
@@ -380,6 +440,11 @@ class Search {
       return;
     }
     const CarSet stuck = stuckSets_[stuck_index];
+    // In a search for any win the estimate alone orders the states, and a free car's move
+    // keeps it: nothing waits.
+    const bool defer = !options_.anySolution;
+    bool deferred = false;
+    bool core_loaded = false;
     for (int c = 0; c < cars_; ++c) {
       const std::uint8_t at = state_[static_cast<std::size_t>(c)];
       if (at == LotModel::kGone) continue;
@@ -390,11 +455,51 @@ class Search {
         if (outcome == MoveOutcome::kLeft) {
           Step(hash, index, {c, sense}, LotModel::kGone, g, left - 1, stuck_index);
         } else if (!stuck.Has(c)) {
-          Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+          if (defer) {
+            deferred = true;
+            ++deferred_;
+          } else {
+            Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+          }
         } else {
+          if (!core_loaded) LoadCore(stuck);
+          core_loaded = true;
           Weigh(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left);
         }
       }
+    }
+    if (!deferred) return;
+    nodes_[index].shufflesLeft = true;
+    open_.Push(F(nodes_[index]) + 1, nodes_[index].h, index);
+  }
+
+  // The moves of the loaded state's free cars that stay on the lot.
+  void Shuffle(std::uint32_t index) {
+    const std::uint64_t hash = table_.Hash(index);
+    const int g = nodes_[index].g + 1;
+    const int left = nodes_[index].h - nodes_[index].shuffles;
+    const std::uint32_t stuck_index = nodes_[index].stuck;
+    const CarSet stuck = stuckSets_[stuck_index];
+    for (int c = 0; c < cars_; ++c) {
+      const std::uint8_t at = state_[static_cast<std::size_t>(c)];
+      if (at == LotModel::kGone || stuck.Has(c)) continue;
+      for (const int sense : {1, -1}) {
+        int place = 0;
+        if (board_.Slide(c, at, sense, place) != MoveOutcome::kMoved) continue;
+        --deferred_;
+        Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
+      }
+    }
+  }
+
+  // The stuck cars `stuck` of the loaded state, alone on the core board.
+  void LoadCore(const CarSet& stuck) {
+    core_.Clear();
+    inCore_ = 0;
+    for (int c = 0; c < cars_; ++c) {
+      if (!stuck.Has(c)) continue;
+      core_.Toggle(c, state_[static_cast<std::size_t>(c)]);
+      ++inCore_;
     }
   }
 
@@ -405,8 +510,10 @@ class Search {
     std::uint8_t& at = state_[static_cast<std::size_t>(move.car)];
     const std::uint8_t was = at;
     at = place;
+    // The stuck cars stand where they stood: the shuffles they need are the parent's.
+    const Node& from = nodes_[parent];
     Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left, false,
-        stuck);
+        stuck, from.shuffles, from.weighed);
     at = was;
   }
 
@@ -416,35 +523,118 @@ class Search {
              int left) {
     const std::size_t car = static_cast<std::size_t>(move.car);
     const std::uint8_t was = state_[car];
-    Move(move.car, was, place);
+    const std::uint64_t next = hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place);
+    const std::uint32_t parent_stuck = nodes_[parent].stuck;
     state_[car] = place;
-    // First the stuck cars alone: those of them that still cannot leave are kept by
-    // obstacles and one another whatever the other cars do. Only when they all go is the
-    // whole lot counted.
-    CarSet core = stuckSets_[nodes_[parent].stuck];
-    core_.Clear();
-    int in_core = 0;
-    for (int c = 0; c < cars_; ++c) {
-      if (!core.Has(c)) continue;
-      core_.Toggle(c, state_[static_cast<std::size_t>(c)]);
-      ++in_core;
+    core_.Toggle(move.car, was);
+    core_.Toggle(move.car, place);
+    if (!CoreMayLeave(move.car, stuckSets_[parent_stuck])) {
+      // Still every stuck car is kept: the new state has the same stuck cars.
+      Add(next, parent, move, g, left, false, parent_stuck, 1, false);
+    } else {
+      Move(move.car, was, place);
+      // First the stuck cars alone: those of them that still cannot leave are kept by
+      // obstacles and one another whatever the other cars do. Only when they all go is the
+      // whole lot counted.
+      CarSet core = stuckSets_[parent_stuck];
+      const bool core_clears = LeaveInTurn(core_, core) == inCore_;
+      const bool clears = core_clears && LeaveInTurn() == left;
+      std::uint32_t stuck = 0;
+      if (!core_clears) {
+        for (const int c : gone_) core.Remove(c);
+        stuckSets_.push_back(core);
+        stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
+      } else if (!clears) {
+        stuck = KeepStuck();
+      }
+      if (!Add(next, parent, move, g, left, clears, stuck, 1, false) && !clears)
+        stuckSets_.pop_back();
+      Move(move.car, place, was);
     }
-    const bool core_clears = LeaveInTurn(core_, core) == in_core;
-    const bool clears = core_clears && LeaveInTurn() == left;
-    std::uint32_t stuck = 0;
-    if (!core_clears) {
-      for (const int c : gone_) core.Remove(c);
-      stuckSets_.push_back(core);
-      stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
-    } else if (!clears) {
-      stuck = KeepStuck();
-    }
-    if (!Add(hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place), parent, move, g, left,
-             clears, stuck) &&
-        !clears)
-      stuckSets_.pop_back();
     state_[car] = was;
-    Move(move.car, place, was);
+    core_.Toggle(move.car, place);
+    core_.Toggle(move.car, was);
+  }
+
+  // Whether any of the stuck cars `core`, alone on the core board, can leave now that `car`
+  // of them has moved. None could before, and a car is freed only by a car that stood in its
+  // way, so only the cars whose lanes cross its own need asking: `car` itself, moved along
+  // the gap the others leave it, still meets the cars that kept it.
+  bool CoreMayLeave(int car, const CarSet& core) const {
+    const CarSet& crossers = crossers_[static_cast<std::size_t>(car)];
+    for (std::size_t w = 0; w < core.words.size(); ++w) {
+      for (std::uint64_t bits = core.words[w] & crossers.words[w]; bits != 0; bits &= bits - 1) {
+        if (Leaves(core_, static_cast<int>(w * 64) + std::countr_zero(bits))) return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether one swipe of one of the stuck cars `stuck` of the loaded state can free them all.
+  // Only a swipe of a stuck car can, and wherever the other cars let it stop, it stops
+  // between where it stands and as far as the stuck cars and obstacles alone let it go;
+  // when no such place lets the stuck cars leave in turn, the state needs two shuffles
+  // more at least. That raises the estimate by no more than a swipe can, so the first
+  // solution found stays a shortest one.
+  bool OneShuffleMayDo(std::uint32_t stuck) {
+    const CarSet core = stuckSets_[stuck];
+    LoadCore(core);
+    // A stuck car, wherever it goes, stays stuck while the others stand still; only a car
+    // that stands first in the way of another can free that one by moving.
+    std::fill(keeps_.begin(), keeps_.end(), CarSet{});
+    for (int d = 0; d < cars_; ++d) {
+      if (!core.Has(d)) continue;
+      for (const int sense : {1, -1}) {
+        const int cell = core_.Blocker(d, state_[static_cast<std::size_t>(d)], sense);
+        if (cell >= 0)
+          keeps_[static_cast<std::size_t>(owner_[static_cast<std::size_t>(cell)])].Add(d);
+      }
+    }
+    for (int c = 0; c < cars_; ++c) {
+      if (!core.Has(c) || keeps_[static_cast<std::size_t>(c)].Empty()) continue;
+      const std::size_t car = static_cast<std::size_t>(c);
+      const std::uint8_t at = state_[car];
+      for (const int sense : {1, -1}) {
+        const int last = core_.Reach(c, at, sense);
+        const int step = last > at ? 1 : -1;
+        for (int place = at; place != last;) {
+          place += step;
+          if (TryCorePlace(c, at, place, core)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Whether the stuck cars `core` all leave in turn once `car` of them stands at `place`
+  // rather than `at`.
+  bool TryCorePlace(int car, std::uint8_t at, int place, const CarSet& core) {
+    state_[static_cast<std::size_t>(car)] = static_cast<std::uint8_t>(place);
+    core_.Toggle(car, at);
+    core_.Toggle(car, place);
+    bool frees = false;
+    const CarSet& kept = keeps_[static_cast<std::size_t>(car)];
+    for (std::size_t w = 0; w < kept.words.size() && !frees; ++w) {
+      for (std::uint64_t bits = kept.words[w]; bits != 0 && !frees; bits &= bits - 1)
+        frees = Leaves(core_, static_cast<int>(w * 64) + std::countr_zero(bits));
+    }
+    if (frees) {
+      // Other cars may stand where it is tried: its cells are its own only for the count.
+      Own(car, place, static_cast<std::int16_t>(car), &ownerSaved_);
+      CarSet present = core;
+      frees = LeaveInTurn(core_, present) == inCore_;
+      Own(car, place, -1, &ownerSaved_);
+    }
+    core_.Toggle(car, place);
+    core_.Toggle(car, at);
+    state_[static_cast<std::size_t>(car)] = at;
+    return frees;
+  }
+
+  bool Leaves(const LotBoard& board, int car) const {
+    const int at = state_[static_cast<std::size_t>(car)];
+    return board.Blocker(car, at, 1) == LotBoard::kLeaves ||
+           board.Blocker(car, at, -1) == LotBoard::kLeaves;
   }
 
   std::vector<LotMove> Path(std::uint32_t index, LotState state) {
@@ -460,6 +650,8 @@ class Search {
   const SolveOptions& options_;
   LotBoard board_;
   LotBoard core_;  // the stuck cars of the state expanded alone
+  int inCore_ = 0;
+  std::size_t deferred_ = 0;  // moves put off until their state's second visit
   StateTable table_;
   int cars_;
   std::vector<Node> nodes_;
@@ -468,7 +660,9 @@ class Search {
   CarSet onLot_;                                           // its cars still on the lot
   std::array<std::uint8_t, LotModel::kMaxCars> loaded_{};  // the state on the board
   std::vector<std::int16_t> owner_;  // each cell's car on the board, −1 for none
-  std::vector<CarSet> crossers_;     // per car, the cars whose lanes meet its own
+  std::vector<std::int16_t> ownerSaved_;
+  std::vector<CarSet> keeps_;     // per stuck car, the stuck cars it stands first in the way of
+  std::vector<CarSet> crossers_;  // per car, the cars whose lanes meet its own
   std::vector<std::int8_t> freeLeave_;
   // Scratch of the count of cars leaving in turn: the cars to ask, those gone, and for each
   // car the list of cars waiting on it.

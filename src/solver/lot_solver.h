@@ -4,9 +4,13 @@
 //
 // The estimate of the swipes still needed is the cars left, plus one when the cars that can
 // leave one after another without any other move (each leaving only frees the way for the
-// rest) do not include them all: then at least one swipe must shuffle a car. It never
-// overestimates and never drops by more than one a swipe, so the first solution found is a
-// shortest one. A state whose cars can all leave that way is finished at once.
+// rest) do not include them all: then at least one swipe must shuffle a car. Those left,
+// the stuck cars, are kept by obstacles and one another alone; when no single swipe of one
+// of them, wherever the other cars could stop it, lets them all leave in turn, the estimate
+// counts two shuffles. A state is asked that when it first comes off the open list, and
+// goes back on it when the answer raises its estimate. The estimate never overestimates
+// and never drops by more than one a swipe, so the first solution found is a shortest one.
+// A state whose cars can all leave that way is finished at once.
 //
 // The contract on the size of the search: a car that can leave, and whose lanes (every
 // cell it can ever cover, up to the lot's edges or the obstacles in its way) share no cell
@@ -20,9 +24,11 @@
 //
 // A state is one byte a car, its place, kept once in one arena and found again through an
 // open-addressed hash table; the search never allocates for a state. Moves are read off a
-// bit board of the lot (lot_board.h). A new state is estimated at the cars left, and is
-// asked whether they can leave in turn only when it comes off the open list; among equal
-// estimates the deepest state goes first; the search stops at `maxStates`.
+// bit board of the lot (lot_board.h); among states of equal f the deepest goes first. A
+// move that shuffles a car which is not stuck (see lot_solver.cpp) costs a swipe and leaves
+// the estimate as it was, so the states such moves lead to are added only once the search
+// has spent every state of lower f: most of them it never needs, and never stores. The
+// search stops at `maxStates` stored.
 
 #include <cstddef>
 #include <vector>

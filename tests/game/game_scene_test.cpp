@@ -85,6 +85,19 @@ class GameSceneTest : public ::testing::Test {
                                       game().BlockedCells());
   }
 
+  // Plays `level`, which must outlive the scene, without the start screen, once its cars
+  // have bounced in.
+  void PlayAlone(const Level& level) {
+    RunSeconds(2.0);
+    // The start screen's tap-to-play covers the field; this lot is played without it.
+    game().scene().Find("UI")->transform().Find("StartPanel")->gameObject().SetActive(false);
+    LevelController::InitLevel(level);
+    CameraController::Init(level);
+    CameraController::ChangeAngleToGamePosition(level);
+    RunSeconds(1.0);
+    UITouchHandler::SetEnabled(true);
+  }
+
   // The road a car driving toward world `direction` must leave by.
   Transform* RoadFor(Vec2Int direction) {
     if (direction.y > 0) return field().topRoad;
@@ -402,21 +415,14 @@ void PrintTo(const Departure& c, std::ostream* os) {
 class DepartureTest : public GameSceneTest, public ::testing::WithParamInterface<Departure> {};
 
 TEST_P(DepartureTest, EveryRoadTakesItsCarOutOfViewToItsExit) {
-  RunSeconds(2.0);
-  // The start screen's tap-to-play covers the field; this lot is played without it.
   ASSERT_NE(game().scene().Find("UI")->transform().Find("StartPanel"), nullptr);
-  game().scene().Find("UI")->transform().Find("StartPanel")->gameObject().SetActive(false);
   // The level controller keeps the level until the scene is gone.
   static Level level;
   level = Level{};
   level.size = {5, 5};
   level.movableObjects.push_back(
       {game().assets().levelDatabase.FindMovableObject("car_2"), {2, 2}, GetParam().angle});
-  LevelController::InitLevel(level);
-  CameraController::Init(level);
-  CameraController::ChangeAngleToGamePosition(level);
-  RunSeconds(1.0);
-  UITouchHandler::SetEnabled(true);
+  PlayAlone(level);
   MovableController* car = LevelObjectsSpawner::GetCar(0);
   Swipe(0, GetParam().direction);
   RunSeconds(0.5);
@@ -436,6 +442,30 @@ INSTANTIATE_TEST_SUITE_P(Roads, DepartureTest,
                                            Departure{"BottomForward", 180, {0, -1}},
                                            Departure{"LeftReversing", 90, {-1, 0}}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// On the largest lot the game takes, a car far along an edge from where its road begins
+// still meets that road and leaves: one near the left end of the bottom edge, one near the
+// right end of the top edge.
+TEST_F(GameSceneTest, OnTheLargestLotACarLeavesFromEitherEndOfAnEdge) {
+  static Level level;
+  level = Level{};
+  level.size = {100, 100};
+  const MovableObject* kind = game().assets().levelDatabase.FindMovableObject("car_2");
+  level.movableObjects.push_back({kind, {8, 50}, 180});
+  level.movableObjects.push_back({kind, {92, 50}, 0});
+  PlayAlone(level);
+  MovableController* down = LevelObjectsSpawner::GetCar(0);
+  MovableController* up = LevelObjectsSpawner::GetCar(1);
+  Swipe(0, {0, -1});
+  Swipe(1, {0, 1});
+  for (int frame = 0; frame < 1200 && !(down->IsFinishing() && up->IsFinishing()); ++frame)
+    game().RunFrame();
+  EXPECT_TRUE(down->IsFinishing())
+      << "stopped at " << down->Position().x << ", " << down->Position().z;
+  EXPECT_TRUE(up->IsFinishing()) << "stopped at " << up->Position().x << ", " << up->Position().z;
+  EXPECT_EQ(down->Road(), field().bottomRoad);
+  EXPECT_EQ(up->Road(), field().topRoad);
+}
 
 // ---- The field's pieces, laid out for a level ----
 
@@ -545,7 +575,7 @@ TEST_P(FieldLayoutTest, KerbsSitJustOutsideAndRoadTriggersCoverEveryEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FieldLayoutTest,
-                         ::testing::Values(LotSize{{4, 6}}, LotSize{{9, 14}}),
+                         ::testing::Values(LotSize{{4, 6}}, LotSize{{9, 14}}, LotSize{{100, 100}}),
                          [](const auto& param_info) {
                            return ::testing::PrintToString(param_info.param);
                          });

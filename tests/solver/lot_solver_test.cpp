@@ -345,5 +345,34 @@ TEST_F(LotSolverTest, ShufflesACarAsideWhenNoCarCanLeaveOtherwise) {
   EXPECT_FALSE(cut.solved || cut.unwinnable) << "out of room is neither won nor lost";
 }
 
+// The lot above, twice and three times over, each block in rows and columns of its own so
+// that no car of one meets a car of another: each block needs its own shuffle, and the
+// search must see that one shuffle cannot free the stuck cars of them all.
+TEST_F(LotSolverTest, CountsAShuffleForEveryBlockThatNeedsOne) {
+  for (const int blocks : {2, 3}) {
+    Level level = Lot({5 * blocks, 7 * blocks});
+    for (int b = 0; b < blocks; ++b) {
+      const Vec2Int at{5 * b, 7 * b};
+      for (const Vec2Int cone : {Vec2Int{3, 0}, Vec2Int{0, 3}, Vec2Int{1, 6}, Vec2Int{4, 4}})
+        AddCone(level, at + cone);
+      AddCar(level, at + Vec2Int{3, 2}, 0);
+      AddCar(level, at + Vec2Int{2, 3}, 90);
+      AddCar(level, at + Vec2Int{1, 4}, 0);
+      AddCar(level, at + Vec2Int{3, 4}, 90);
+    }
+    const LotModel model = Model(level);
+    const SolveResult result = LotSolver::Solve(model);
+    ASSERT_TRUE(result.solved) << blocks;
+    EXPECT_EQ(static_cast<int>(result.moves.size()), 5 * blocks) << blocks;
+    LotState state = model.Start();
+    for (const LotMove move : result.moves)
+      ASSERT_NE(model.Apply(state, move), MoveOutcome::kBlocked) << blocks;
+    EXPECT_EQ(LotModel::CarsLeft(state), 0) << blocks;
+    if (blocks == 2) {
+      EXPECT_EQ(ShortestByBreadth(model), 10);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace unpark
