@@ -47,13 +47,6 @@ LevelEndScreens* EndScreens() {
   return LevelEndScreens::Of(LevelController::Environment());
 }
 
-// A marker a strike saw when it began, and whether it still exists.
-struct MarkerRef {
-  GameObject* object;
-  std::weak_ptr<void> lifetime;
-  bool Alive() const { return !lifetime.expired() && !object->isDestroyed(); }
-};
-
 // The roads were closed when the level was won; they open a second after play is asked for.
 void ReopenRoads() {
   if (EnvironmentController* field = LevelController::Environment()) {
@@ -199,11 +192,15 @@ bool UITouchHandler::TryStrike(MovableController* car) {
     return false;
   isFlag_ = true;
   const std::uint64_t strike = ++strike_;
-  std::vector<GameObject*> markers = level->Car_Hide_Line_Instantiated;
+  // The markers may be gone before the swing ends (Back, a purchase, a level start): the
+  // strike holds each by a handle that tells, never by its bare pointer alone.
+  std::vector<ObjectRef> markers;
+  for (GameObject* marker : level->Car_Hide_Line_Instantiated) {
+    markers.push_back({marker, marker->lifetime()});
+  }
   level->Hammer_Remove_Counter();
-  auto complete = [this, car, strike, markers = std::move(markers)] {
-    CompleteStrike(car, strike, markers);
-  };
+  auto complete = [this, car = ObjectRef{&car->gameObject(), car->gameObject().lifetime()}, strike,
+                   markers = std::move(markers)] { CompleteStrike(car, strike, markers); };
   GameObject* head = HammerHead();
   if (head == nullptr) {
     swing_ = scene().tweens().DelayedCall(kSwingSeconds, std::move(complete), false, &gameObject());
@@ -219,9 +216,20 @@ bool UITouchHandler::TryStrike(MovableController* car) {
   return true;
 }
 
-void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike,
-                                    std::vector<GameObject*> markers) {
+bool UITouchHandler::ObjectRef::Alive() const {
+  return !lifetime.expired() && !object->isDestroyed();
+}
+
+void UITouchHandler::CompleteStrike(const ObjectRef& struck, std::uint64_t strike,
+                                    const std::vector<ObjectRef>& markers) {
   if (strike != strike_) return;  // the level that struck has ended
+  MovableController* car =
+      struck.Alive() ? struck.object->GetComponent<MovableController>() : nullptr;
+  if (car == nullptr) {
+    // The car went with its scene during the swing: nothing is left to strike.
+    isFlag_ = false;
+    return;
+  }
   if (CarDestroy_Particle) {
     CarDestroy_Particle->transform().SetPosition(car->transform().position());
     CarDestroy_Particle->Play();
@@ -236,14 +244,12 @@ void UITouchHandler::CompleteStrike(MovableController* car, std::uint64_t strike
     car->gameObject().SetActive(false);
   }
 
-  std::vector<MarkerRef> own;
-  for (GameObject* marker : markers) own.push_back({marker, marker->lifetime()});
   TweenManager& tweens = scene().tweens();
   tweens.DelayedCall(
       0.5f,
-      [own] {
+      [markers] {
         std::vector<GameObject*> alive;
-        for (const MarkerRef& marker : own) {
+        for (const ObjectRef& marker : markers) {
           if (marker.Alive()) alive.push_back(marker.object);
         }
         if (LevelController::instance) LevelController::instance->DestroyCubes(alive);

@@ -19,6 +19,7 @@
 // after the switch closes, and releases (scenery taps) never depend on it.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/types.h"
@@ -107,8 +108,14 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // With hammer mode on and no strike under way: strikes `car`; true when it did.
   bool TryStrike(MovableController* car);
   void LeaveHammerModeUnlessSwinging();
-  void CompleteStrike(MovableController* car, std::uint64_t strike,
-                      std::vector<GameObject*> markers);
+  // An object a strike saw when it began, and whether it still exists.
+  struct ObjectRef {
+    GameObject* object;
+    std::weak_ptr<void> lifetime;
+    bool Alive() const;
+  };
+  void CompleteStrike(const ObjectRef& struck, std::uint64_t strike,
+                      const std::vector<ObjectRef>& markers);
   GameObject* HammerHead() const;
 
   bool isMouseDown_ = false;

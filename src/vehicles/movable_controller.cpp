@@ -124,8 +124,17 @@ bool IsObstacle(const Collision& collision) {
 
 // ---- Placement and saved state ----
 
+void MovableController::LeaveLastLife() {
+  scene().tweens().Kill(gameObject());
+  StopAllRoutines();
+  if (rb) rb->SetVelocity(axis::kZero);
+  isFinishing_ = false;
+  isTilting_ = false;
+  isWaitingForOtherCarToPass_ = false;
+}
+
 void MovableController::Init(MovableObjectData placement) {
-  LeaveRoute();
+  LeaveLastLife();
   data_ = placement;
   PlaceOnLevelGrid();
   isMoving_ = false;
@@ -139,7 +148,7 @@ void MovableController::Init(MovableObjectData placement) {
 }
 
 void MovableController::Init(State state, MovableObjectData placement) {
-  LeaveRoute();
+  LeaveLastLife();
   data_ = placement;
   speed_ = state.speed;
   offset_ = state.offset;
@@ -607,6 +616,8 @@ void MovableController::MoveOnWayPoints(int index) {
 }
 
 void MovableController::DriveOnWayPoint(Vec3 to, std::function<void()> arrived) {
+  // One route at a time: a car put away while it drove one is sent on it afresh.
+  route_.Kill();
   transform().LookAt(to);
   const float duration = glm::distance(Position(), to) / kWayPointSpeed;
   route_ = scene()

@@ -160,9 +160,10 @@ class MovableController final : public ComponentOf<MovableController> {
   // The speed a turn is sized by: never so low that the turn takes forever or divides by 0.
   float TurnSpeed() const;
   void DriveOnWayPoint(Vec3 to, std::function<void()> arrived);
-  // A car placed anew is on no route: a pooled instance must not be driven off the lot by
-  // the route of its last life.
-  void LeaveRoute() { route_.Kill(); }
+  // A car placed anew carries nothing of its last life as a pooled instance: no route that
+  // drives it off the lot, no bounce-in or hide still scaling it, no bounce, tilt or drive
+  // away still running, no speed.
+  void LeaveLastLife();
 
   int ExhaustParticle_Index = 0;
   float speed_ = 0.0f;

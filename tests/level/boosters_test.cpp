@@ -369,6 +369,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](GameScene& game) { ASSERT_TRUE(game.PressButton("skip")); }}),
     CaseName);
 
+// Back leaves hammer mode and takes its markers away while the swing goes on: the strike
+// still lands, on a car and markers it no longer finds in the level's list.
+TEST_F(BoosterTest, MarkersDestroyedDuringTheSwingLeaveTheStrikeToLand) {
+  PlayFromStartScreen();
+  ASSERT_TRUE(game().PressButton("hammer"));
+  Tap(0);
+  ASSERT_TRUE(UITouchHandler::instance->isFlag());
+  RunSeconds(0.2);
+  ASSERT_TRUE(game().Back());
+  ASSERT_TRUE(level().Car_Hide_Line_Instantiated.empty());
+  RunSeconds(1.5);  // the swing's end and every clean-up after it
+  EXPECT_FALSE(UITouchHandler::instance->isFlag());
+  EXPECT_EQ(game().LiveCarCount(), 1);
+  EXPECT_EQ(level().Hammer_Counter, 0);
+  EXPECT_FALSE(level().isHammer_Flag);
+}
+
 // The ways level 0 comes back on the lot after its first car was struck.
 class StruckCarAgainTest : public BoosterCaseTest {};
 

@@ -222,6 +222,32 @@ TEST_F(LevelObjectsSpawnerTest, HiddenCarsAreInactiveAtFullSizeAndStayOutOfTheLi
   EXPECT_FALSE(cars[2]->isMoving()) << "disabled";
 }
 
+// A car put back in its pool in the middle of things and placed again: what its last life
+// left running (a road route, a hide half done, a drive along the lot) must not
+// move it off its new cell or shrink it.
+TEST_F(LevelObjectsSpawnerTest, ACarPlacedAgainCarriesNothingOfItsLastLife) {
+  UseLevel(2, 0);
+  Spawner::SpawnCars(true);
+  MovableController& car = *Spawner::GetCar(0);
+  const Vec3 home = car.transform().position();
+  // Turned onto its road, it was disabled twice (leaving, then hidden): two routes.
+  GameObject& waypoint = scene().CreateObject("far waypoint");
+  waypoint.transform().SetPosition(home + Vec3(40.0f, 0.0f, 0.0f));
+  car.isCheck_AnimationComplete = true;
+  car.ProcessTransform = &waypoint.transform();
+  car.Disable();
+  car.Disable();
+  scene().tweens().Scale(car.transform(), axis::kZero, 0.5f);
+  car.TryMove({0.0f, 100.0f});
+  LevelPoolHandler::ReturnMovablesToPool();
+  Spawner::SpawnCars(true);
+  ASSERT_EQ(Spawner::GetCar(0), &car) << "the pool hands out the same instance";
+  for (int frame = 0; frame < 1000; ++frame) scene().Frame(kMillisecond);
+  EXPECT_EQ(car.transform().position(), home);
+  EXPECT_EQ(car.transform().localScale(), axis::kOne);
+  EXPECT_FALSE(car.isMoving());
+}
+
 // How the level number shapes freshly spawned cars.
 struct ScaleCase {
   int levelNumber;
