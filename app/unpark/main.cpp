@@ -359,11 +359,6 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   options.assetsDir = assets.found->string();
-  // The source tree's assets play with the clips the build synthesised; an installed copy
-  // has its clips among its assets.
-  std::error_code same_error;
-  if (std::filesystem::equivalent(*assets.found, UNPARK_DEFAULT_ASSETS, same_error))
-    options.window.sounds = UNPARK_DEFAULT_SOUNDS;
   if (!options.windowSize.empty()) {
     const auto size = ParseSize(options.windowSize);
     if (!size) {

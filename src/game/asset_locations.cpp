@@ -50,4 +50,17 @@ std::filesystem::path AssetLocations::RunningExecutable(const char* argv0) {
   return std::filesystem::absolute(argv0 ? argv0 : "", error);
 }
 
+std::filesystem::path AssetLocations::SoundsFor(const std::filesystem::path& assets_dir) {
+  std::filesystem::path own = assets_dir / "sounds";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(own, error)) {
+    if (entry.path().extension() == ".wav") return own;
+  }
+#ifdef UNPARK_BUILT_SOUNDS
+  return UNPARK_BUILT_SOUNDS;
+#else
+  return own;
+#endif
+}
+
 }  // namespace unpark

@@ -30,6 +30,10 @@ class AssetLocations {
   static AssetSearch Find(const std::filesystem::path& executable,
                           const std::filesystem::path& source_tree,
                           const std::filesystem::path& override_dir = {});
+  // The folder the clips of `assets_dir` play from: its own `sounds` folder where that holds
+  // clips (an installed copy, the web site's), else the folder the build synthesised them
+  // into (the source tree's assets, and the copies tests make of them).
+  static std::filesystem::path SoundsFor(const std::filesystem::path& assets_dir);
   // This process's executable, from the system; `argv0` when the system cannot say.
   static std::filesystem::path RunningExecutable(const char* argv0);
 };

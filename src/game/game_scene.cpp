@@ -21,6 +21,7 @@
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
 #include "game/animation_library_reader.h"
+#include "game/asset_locations.h"
 #include "game/component_factory.h"
 #include "game/template_builder.h"
 #include "input/tutorial_controller.h"
@@ -128,7 +129,7 @@ std::string ObjectPathOf(const GameObject& object) {
 // A clip that names no WAV file of the sounds folder would stay silent without a word.
 void RequireClips(const Scene& scene, const SoundSettings& settings,
                   const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors) {
-  const std::filesystem::path clips = assets_dir / "sounds";
+  const std::filesystem::path clips = AssetLocations::SoundsFor(assets_dir);
   const auto missing = [&](const std::string& clip) {
     std::error_code ignored;
     return !clip.empty() && !std::filesystem::is_regular_file(clips / (clip + ".wav"), ignored);

@@ -10,6 +10,7 @@
 #include "audio/game_audio_controller.h"
 #include "environment/camera_controller.h"
 #include "game/ad_overlay.h"
+#include "game/asset_locations.h"
 #include "game/game_scene.h"
 #include "game/particle_looks.h"
 #include "game/sprite_looks.h"
@@ -125,7 +126,7 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
   if (options.screenshot.empty()) {
-    StartSound(game.scene(), options.sounds.empty() ? assets_dir / "sounds" : options.sounds);
+    StartSound(game.scene(), options.sounds.empty() ? AssetLocations::SoundsFor(assets_dir) : options.sounds);
     self->peakKilobytes_.emplace_back("sound", PeakResidentKilobytes());
   }
   opened.game = std::move(self);

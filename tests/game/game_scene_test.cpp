@@ -18,6 +18,7 @@
 #include "environment/start_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
+#include "game/asset_locations.h"
 #include "game/autoplay_planner.h"
 #include "game/game_scene_play.h"
 #include "game/template_builder.h"
@@ -167,7 +168,7 @@ TEST_F(GameSceneTest, TheScenesOwnSoundsPlayClipsThatExist) {
     player.Clear();
     source->Play();
     ASSERT_EQ(player.Calls().size(), 1u) << name << " plays nothing";
-    EXPECT_TRUE(fs::is_regular_file(fs::path(UNPARK_DEFAULT_ASSETS) / "sounds" /
+    EXPECT_TRUE(fs::is_regular_file(AssetLocations::SoundsFor(UNPARK_DEFAULT_ASSETS) /
                                     (player.Calls()[0].name + ".wav")))
         << name << ": " << player.Calls()[0].name;
   }
