@@ -14,6 +14,7 @@ import tempfile
 import time
 
 NA = "n/a"
+NOT_RUN = "did not run"  # ./benchmark --quick says why
 
 
 class Missing(Exception):
@@ -33,7 +34,7 @@ def load_benchmarks(path):
 def bench(runs, name, *counters):
     run = runs.get(name)
     if run is None:
-        raise Missing(f"{name} did not run")
+        raise Missing(f"{name} {NOT_RUN}")
     if run.get("error_occurred"):
         raise Missing(f"{name}: {run.get('error_message', 'failed')}")
     values = []
@@ -145,7 +146,11 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--levels", required=True)
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--quick", action="store_true", help="the slowest benchmarks were skipped")
     options = parser.parse_args()
+    global NOT_RUN
+    if options.quick:
+        NOT_RUN = "was skipped by --quick"
     work, game = options.work, os.path.abspath(options.game)
 
     def loaded(name):
@@ -217,13 +222,15 @@ def main():
             raise Missing("no /usr/bin/time")
         return f"{rss:.1f} MB", f"headless, level {largest} won by autoplay ({wall:.1f} s wall)"
 
-    start_screen = {}
-
     def first_frame():
-        start_screen.update(window(game, work, "quit\n"))
-        if "first" not in start_screen:
-            raise Missing("--frame-stats printed no first frame")
-        return f"{start_screen['first']:.0f} ms", "offscreen window, --frame-stats"
+        firsts = []
+        for _ in range(options.runs):
+            stats = window(game, work, "quit\n")
+            if "first" not in stats:
+                raise Missing("--frame-stats printed no first frame")
+            firsts.append(stats["first"])
+        note = f"median of {options.runs} offscreen windows, --frame-stats"
+        return f"{statistics.median(firsts):.0f} ms", note
 
     level_window = {}
 
