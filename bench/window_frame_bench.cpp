@@ -21,7 +21,7 @@
 namespace unpark {
 namespace {
 
-// 15 x 15 with 30 cars; the bonus stage after it is as large but stops at its move limit.
+// 15 x 15 with 40 cars; the bonus stage after it is as large but stops at its move limit.
 constexpr int kLargestLevel = 31;
 
 void BM_WindowFramesOfTheLargestLevel(benchmark::State& state) {
