@@ -126,7 +126,8 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
   self->renderer_->SetEnabled(options.screenshot.empty() || options.frameStats);
   self->Resize();
   if (options.screenshot.empty()) {
-    StartSound(game.scene(), options.sounds.empty() ? AssetLocations::SoundsFor(assets_dir) : options.sounds);
+    StartSound(game.scene(),
+               options.sounds.empty() ? AssetLocations::SoundsFor(assets_dir) : options.sounds);
     self->peakKilobytes_.emplace_back("sound", PeakResidentKilobytes());
   }
   opened.game = std::move(self);
