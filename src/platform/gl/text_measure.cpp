@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace unpark {
 
@@ -13,6 +15,9 @@ struct TextMeasure::Fonts {
   TTF_Font* regular = nullptr;
   TTF_Font* bold = nullptr;
   bool startedTtf = false;  // else the letters' maker started it, and ends it after us
+  // Widths at kSize by weight and text: the same labels are fitted every frame.
+  std::unordered_map<std::string, int> widths[2];
+  static constexpr std::size_t kMaxWidths = 512;  // counters make new texts all the time
   ~Fonts() {
     if (!TTF_WasInit()) return;
     if (regular) TTF_CloseFont(regular);
@@ -33,9 +38,16 @@ TextMeasure::~TextMeasure() = default;
 
 float TextMeasure::Width(const std::string& text, float pixel_height, bool bold) {
   TTF_Font* font = bold ? fonts_->bold : fonts_->regular;
-  int w = 0, h = 0;
-  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0.0f;
-  return static_cast<float>(w) * pixel_height / static_cast<float>(Fonts::kSize);
+  if (!font || text.empty()) return 0.0f;
+  auto& widths = fonts_->widths[bold ? 1 : 0];
+  auto known = widths.find(text);
+  if (known == widths.end()) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0.0f;
+    if (widths.size() >= Fonts::kMaxWidths) widths.clear();
+    known = widths.emplace(text, w).first;
+  }
+  return static_cast<float>(known->second) * pixel_height / static_cast<float>(Fonts::kSize);
 }
 
 }  // namespace unpark

@@ -18,7 +18,8 @@ class TextMeasure {
   TextMeasure(const TextMeasure&) = delete;
   TextMeasure& operator=(const TextMeasure&) = delete;
 
-  // Pixels across `text` set `pixel_height` high.
+  // Pixels across `text` set `pixel_height` high; the width of a text seen before is
+  // remembered, so labels fitted every frame are measured once.
   float Width(const std::string& text, float pixel_height, bool bold);
 
  private:

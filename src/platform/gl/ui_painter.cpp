@@ -61,8 +61,10 @@ void UiPainter::Fit(UiDrawText& line, float box) const {
   if (!measure_) return;
   line.width = measure_(line.text, line.pixelHeight, line.bold);
   if (line.width <= box || line.width <= 0.0f) return;
-  line.pixelHeight = std::max(line.pixelHeight * box / line.width, 1.0f);
-  line.width = measure_(line.text, line.pixelHeight, line.bold);
+  // A width grows in step with the letters' height, so the smaller line needs no new measure.
+  const float height = std::max(line.pixelHeight * box / line.width, 1.0f);
+  line.width *= height / line.pixelHeight;
+  line.pixelHeight = height;
 }
 
 // One line centred at `center`, `height` high, both in the element's units.
