@@ -5,7 +5,10 @@
 # not link the Bullet backend fails with "No such file or directory". A target sees its
 # own folders and, through what it links, the roots of the layers below it:
 #
-#   core <- platform (contracts) <- backends, game <- wiring <- executables
+#   core <- platform (contracts) <- backends, game <- scene_data <- wiring <- executables
+#
+# scene_data reads the scene's files into objects and links no backend, so the level tools
+# can load what the game loads; only the wiring starts a window, a store or a runner.
 #
 # unpark_layer(NAME [BACKEND] DIRS dir... [LINK_PUBLIC target...] [LINK_PRIVATE target...])
 #   DIRS are folders below src/ ("core", "platform/bullet"); their .cpp files make the

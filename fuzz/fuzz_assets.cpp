@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "game/animation_library_reader.h"
-#include "game/particle_looks.h"
-#include "game/sprite_looks.h"
 #include "input/tutorial_database.h"
 #include "level/level_assets_loader.h"
 #include "level/level_database.h"
+#include "scene_data/animation_library_reader.h"
+#include "scene_data/particle_looks.h"
+#include "scene_data/sprite_looks.h"
 
 namespace unpark::fuzz {
 namespace {

@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 
-#include "game/asset_locations.h"
 #include "game/game_scene.h"
 #include "game/headless_demo.h"
 #include "game/script.h"
@@ -32,6 +31,7 @@
 #include "platform/memory/memory_preference_store.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/random/random.h"
+#include "scene_data/asset_locations.h"
 
 namespace {
 

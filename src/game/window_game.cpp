@@ -10,10 +10,7 @@
 #include "audio/game_audio_controller.h"
 #include "environment/camera_controller.h"
 #include "game/ad_overlay.h"
-#include "game/asset_locations.h"
 #include "game/game_scene.h"
-#include "game/particle_looks.h"
-#include "game/sprite_looks.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_file.h"
 #include "platform/openal/openal_sound_player.h"
@@ -24,6 +21,9 @@
 #include "platform/sdl_haptic/sdl_haptic_vibration.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/screen.h"
+#include "scene_data/asset_locations.h"
+#include "scene_data/particle_looks.h"
+#include "scene_data/sprite_looks.h"
 
 namespace unpark {
 namespace {

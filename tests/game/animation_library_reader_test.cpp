@@ -1,4 +1,4 @@
-#include "game/animation_library_reader.h"
+#include "scene_data/animation_library_reader.h"
 
 #include <gtest/gtest.h>
 

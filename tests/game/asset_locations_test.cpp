@@ -1,4 +1,4 @@
-#include "game/asset_locations.h"
+#include "scene_data/asset_locations.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "game/field_walker.h"
+#include "scene_data/field_walker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/particle_looks.h"
+#include "scene_data/particle_looks.h"
 
 #include <gtest/gtest.h>
 

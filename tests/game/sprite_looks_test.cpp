@@ -1,4 +1,4 @@
-#include "game/sprite_looks.h"
+#include "scene_data/sprite_looks.h"
 
 #include <gtest/gtest.h>
 

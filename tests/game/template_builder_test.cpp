@@ -1,4 +1,4 @@
-#include "game/template_builder.h"
+#include "scene_data/template_builder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -15,7 +15,6 @@
 #include "game/ad_overlay.h"
 #include "game/game_scene.h"
 #include "game/script_runner.h"
-#include "game/sprite_looks.h"
 #include "game/window_game.h"
 #include "level/level_objects_spawner.h"
 #include "platform/gl/png_file.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
+#include "scene_data/sprite_looks.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {

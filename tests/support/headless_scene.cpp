@@ -2,7 +2,6 @@
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
-#include "game/template_builder.h"
 #include "level/level_assets.h"
 #include "level/level_assets_loader.h"
 #include "level/level_controller.h"
@@ -15,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "scene_data/template_builder.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "platform/gl/particle_look.h"
+#include "platform/render/particle_look.h"
 
 namespace unpark {
 

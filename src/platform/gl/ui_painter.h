@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "platform/gl/sprite_look.h"
 #include "platform/gl/ui_draw_list.h"
+#include "platform/render/sprite_look.h"
 
 namespace unpark {
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/game_scene.h"
-#include "game/particle_looks.h"
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "platform/effects/particle_system.h"
@@ -16,6 +15,7 @@
 #include "platform/memory/memory_preference_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "scene_data/particle_looks.h"
 
 namespace unpark {
 namespace {

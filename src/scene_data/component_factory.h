@@ -35,8 +35,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/field_walker.h"
 #include "level/json_asset_reader.h"
+#include "scene_data/field_walker.h"
 
 namespace unpark {
 

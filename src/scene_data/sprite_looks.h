@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "level/asset_problem.h"
-#include "platform/gl/sprite_look.h"
+#include "platform/render/sprite_look.h"
 
 namespace unpark {
 

@@ -1,15 +1,15 @@
-#include "game/animation_library_reader.h"
+#include "scene_data/animation_library_reader.h"
 
 #include <optional>
 #include <set>
 #include <string>
 
-#include "game/asset_file.h"
 #include "level/json_asset_reader.h"
 #include "platform/effects/animator.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/scene.h"
+#include "scene_data/asset_file.h"
 
 namespace unpark {
 namespace {

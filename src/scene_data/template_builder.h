@@ -35,9 +35,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/component_factory.h"
 #include "level/asset_problem.h"
 #include "level/json_asset_reader.h"
+#include "scene_data/component_factory.h"
 
 namespace unpark {
 

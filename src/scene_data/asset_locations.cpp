@@ -1,8 +1,8 @@
-#include "game/asset_locations.h"
+#include "scene_data/asset_locations.h"
 
 #include <system_error>
 
-#include "game/template_builder.h"
+#include "scene_data/template_builder.h"
 
 namespace unpark {
 

@@ -1,4 +1,4 @@
-#include "game/asset_file.h"
+#include "scene_data/asset_file.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,13 +1,13 @@
-#include "game/field_walker.h"
+#include "scene_data/field_walker.h"
 
 #include <algorithm>
 #include <sstream>
 #include <type_traits>
 #include <variant>
 
-#include "game/scene_actions.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
+#include "scene_data/scene_actions.h"
 
 namespace unpark {
 namespace {

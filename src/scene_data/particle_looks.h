@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "level/asset_problem.h"
-#include "platform/gl/particle_look.h"
+#include "platform/render/particle_look.h"
 
 namespace unpark {
 

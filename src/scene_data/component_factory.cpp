@@ -1,4 +1,4 @@
-#include "game/component_factory.h"
+#include "scene_data/component_factory.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "game/particle_looks.h"
+#include "scene_data/particle_looks.h"
 
 #include <set>
 
-#include "game/asset_file.h"
-#include "game/named_looks.h"
 #include "level/json_asset_reader.h"
+#include "scene_data/asset_file.h"
+#include "scene_data/named_looks.h"
 
 namespace unpark {
 namespace {

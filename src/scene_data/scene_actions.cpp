@@ -1,4 +1,4 @@
-#include "game/scene_actions.h"
+#include "scene_data/scene_actions.h"
 
 #include <array>
 #include <functional>
