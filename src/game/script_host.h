@@ -46,6 +46,34 @@ class ScriptHost {
   virtual bool InputEnabled() const = 0;
 };
 
+// A host over another host's game that changes only what a frame is: a window draws every
+// frame it runs, the soak checks every one. Everything else is the game's, reached through
+// `game()`, the one door to the game behind it.
+class FrameHost : public ScriptHost {
+ public:
+  // The host whose game is played.
+  virtual ScriptHost& game() const = 0;
+
+  std::vector<std::string> ButtonNames() const final { return game().ButtonNames(); }
+  bool PressButton(std::string_view name) final { return game().PressButton(name); }
+  bool Back() final { return game().Back(); }
+  void PointerDown(Vec2 screen) final { game().PointerDown(screen); }
+  void PointerDrag(Vec2 screen) final { game().PointerDrag(screen); }
+  void PointerUp(Vec2 screen) final { game().PointerUp(screen); }
+  int LiveCarCount() const final { return game().LiveCarCount(); }
+  std::optional<Vec2> CarScreenPoint(int index) const final { return game().CarScreenPoint(index); }
+  Vec2 ScreenSize() const final { return game().ScreenSize(); }
+  std::string StateJson() const final { return game().StateJson(); }
+  void AppBackground() final { game().AppBackground(); }
+  void AppForeground() final { game().AppForeground(); }
+  std::vector<PlannerCar> PlannerCars() const final;
+  std::vector<Vec2Int> BlockedCells() const final { return game().BlockedCells(); }
+  std::vector<Vec2Int> MovingCells() const final { return game().MovingCells(); }
+  Vec2Int LevelSize() const final { return game().LevelSize(); }
+  bool LevelWonOrIdle() const final { return game().LevelWonOrIdle(); }
+  bool InputEnabled() const final { return game().InputEnabled(); }
+};
+
 struct PlannerCar {
   int index;
   Vec2Int size;
@@ -56,5 +84,9 @@ struct PlannerCar {
   Vec3 position;
   bool moving = false;  // driving, or still bouncing back from a hit
 };
+
+inline std::vector<PlannerCar> FrameHost::PlannerCars() const {
+  return game().PlannerCars();
+}
 
 }  // namespace unpark

@@ -20,7 +20,7 @@ namespace unpark {
 
 // The game scene in play, behind the script host the runner drives; every frame it runs
 // is checked. A restart puts another scene behind it.
-class SoakHost final : public ScriptHost {
+class SoakHost final : public FrameHost {
  public:
   explicit SoakHost(std::function<void()> after_frame) : afterFrame_(std::move(after_frame)) {}
   void Play(GameScene* game) { game_ = game; }
@@ -29,26 +29,7 @@ class SoakHost final : public ScriptHost {
     game_->RunFrame();
     afterFrame_();
   }
-  std::vector<std::string> ButtonNames() const override { return game_->ButtonNames(); }
-  bool PressButton(std::string_view name) override { return game_->PressButton(name); }
-  bool Back() override { return game_->Back(); }
-  void PointerDown(Vec2 screen) override { game_->PointerDown(screen); }
-  void PointerDrag(Vec2 screen) override { game_->PointerDrag(screen); }
-  void PointerUp(Vec2 screen) override { game_->PointerUp(screen); }
-  int LiveCarCount() const override { return game_->LiveCarCount(); }
-  std::optional<Vec2> CarScreenPoint(int index) const override {
-    return game_->CarScreenPoint(index);
-  }
-  Vec2 ScreenSize() const override { return game_->ScreenSize(); }
-  std::string StateJson() const override { return game_->StateJson(); }
-  void AppBackground() override { game_->AppBackground(); }
-  void AppForeground() override { game_->AppForeground(); }
-  std::vector<PlannerCar> PlannerCars() const override { return game_->PlannerCars(); }
-  std::vector<Vec2Int> BlockedCells() const override { return game_->BlockedCells(); }
-  std::vector<Vec2Int> MovingCells() const override { return game_->MovingCells(); }
-  Vec2Int LevelSize() const override { return game_->LevelSize(); }
-  bool LevelWonOrIdle() const override { return game_->LevelWonOrIdle(); }
-  bool InputEnabled() const override { return game_->InputEnabled(); }
+  GameScene& game() const override { return *game_; }
 
  private:
   GameScene* game_ = nullptr;

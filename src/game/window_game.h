@@ -10,28 +10,27 @@
 // Esc quits, F11 switches full screen. Losing focus or being minimised sends the game to the
 // background, coming back brings it to the foreground. Quitting saves everything.
 //
-// It is also a script host: a script runs in the window frame by frame, and with a
-// screenshot file the script runs at full speed in a hidden window and only its last
-// frame is drawn and written.
+// It is also a script host over the game scene (`game()`): a script runs in the window
+// frame by frame, and with a screenshot file the script runs at full speed in a hidden
+// window and only its last frame is drawn and written.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/types.h"
+#include "game/game_scene.h"
 #include "game/script_host.h"
 #include "level/asset_problem.h"
 
 namespace unpark {
 
 class AdOverlay;
-class GameScene;
 class GlRenderer;
 class Scene;
 class SdlWindow;
@@ -56,7 +55,7 @@ struct FrameTimes {
   double Percentile(double p) const;
 };
 
-class WindowGame final : public ScriptHost {
+class WindowGame final : public FrameHost {
  public:
   struct Opened {
     std::unique_ptr<WindowGame> game;    // null when it did not open
@@ -92,26 +91,10 @@ class WindowGame final : public ScriptHost {
   const FrameTimes& cpuFrameTimes() const { return cpu_; }
   const FrameTimes& gpuFrameTimes() const { return gpu_; }
 
-  // ScriptHost, forwarded to the game scene; a frame is also drawn (except for screenshots).
+  // One frame of the game scene, drawn too (except for screenshots), after the window's
+  // own events; the rest of the script host is the game scene's.
   void RunFrame() override;
-  std::vector<std::string> ButtonNames() const override;
-  bool PressButton(std::string_view name) override;
-  bool Back() override;
-  void PointerDown(Vec2 screen) override;
-  void PointerDrag(Vec2 screen) override;
-  void PointerUp(Vec2 screen) override;
-  int LiveCarCount() const override;
-  std::optional<Vec2> CarScreenPoint(int index) const override;
-  Vec2 ScreenSize() const override;
-  std::string StateJson() const override;
-  void AppBackground() override;
-  void AppForeground() override;
-  std::vector<PlannerCar> PlannerCars() const override;
-  std::vector<Vec2Int> BlockedCells() const override;
-  std::vector<Vec2Int> MovingCells() const override;
-  Vec2Int LevelSize() const override;
-  bool LevelWonOrIdle() const override;
-  bool InputEnabled() const override;
+  GameScene& game() const override { return game_; }
 
  private:
   static void StartSound(Scene& scene, const std::filesystem::path& clips_dir);
