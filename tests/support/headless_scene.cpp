@@ -14,7 +14,9 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
+#include "scene_data/component_factory.h"
 #include "scene_data/template_builder.h"
+#include "support/fixture_scene.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 
@@ -48,7 +50,8 @@ HeadlessSceneBuild HeadlessScene::Build(const std::filesystem::path& assets_dir)
     }
     if (!loaded.assets || !build.errors.empty()) return build;
     headless->assets_ = std::move(loaded.assets);
-    headless->CreateObjects();
+    headless->CreateObjects(build.errors);
+    if (!build.errors.empty()) return build;
     scene.Start();
     // The game controller makes the pools at start-up; a scene without that step gets
     // them here, and only once, since new pools would orphan the instances on the lot.
@@ -62,25 +65,22 @@ HeadlessSceneBuild HeadlessScene::Build(const std::filesystem::path& assets_dir)
   return build;
 }
 
-void HeadlessScene::CreateObjects() {
+// The bare lot is a fixture; only its level controller is added here, since the data gives
+// every level controller the field it lays out and the bare lot has none.
+void HeadlessScene::CreateObjects(std::vector<AssetProblem>& errors) {
   Scene& scene = *scene_;
-  GameObject& camera = scene.CreateObject("MainCamera");
-  camera.SetTag("MainCamera");
-  camera.AddComponent<Camera>();
-
-  GameObject& game = scene.CreateObject("GameController");
-  game.AddComponent<GameController>().SetAssets(assets_.get());
-  GameObject& level = scene.CreateObject("LevelController");
-  level.AddComponent<LevelController>();
-  level.AddComponent<LevelPoolHandler>();
-  level.AddComponent<LevelObjectsSpawner>();
-  scene.CreateObject("GameAudioController").AddComponent<GameAudioController>();
-
-  GameObject& borders = scene.CreateObject("FieldBorders");
+  const FixtureLoad lot = LoadFixture(scene, "bare_lot.json", assets_.get());
+  errors.insert(errors.end(), lot.errors.begin(), lot.errors.end());
+  if (!lot.ok()) return;
+  lot.Root("LevelController").AddComponent<LevelController>();
   static constexpr const char* kNames[] = {"LeftBorder", "RightBorder", "BottomBorder",
                                            "TopBorder"};
+  GameObject& borders = lot.Root("FieldBorders");
   for (std::size_t i = 0; i < borders_.size(); ++i) {
-    borders_[i] = &scene.CreateObject(kNames[i], &borders).AddComponent<BoxCollider>();
+    GameObject* border = ComponentFactory::FindByPath(borders, kNames[i]);
+    borders_[i] = border ? border->GetComponent<BoxCollider>() : nullptr;
+    if (!borders_[i])
+      errors.push_back({"bare_lot.json", "", std::string(kNames[i]) + " needs a BoxCollider"});
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A bare lot: the least a scene needs to put a level on the grid and drive its cars, built
-// from the level assets and the templates of an assets directory, without the scene file.
+// from the level assets and the templates of an assets directory and, in place of the
+// scene file, the fixture tests/fixtures/bare_lot.json.
 // Car, spawner and input tests and the benchmarks use it; the whole game, with the field,
 // the camera, the panels and the saved progress, is `GameScene` (game/game_scene.h).
 //
@@ -70,7 +71,7 @@ class HeadlessScene {
 
  private:
   HeadlessScene();
-  void CreateObjects();
+  void CreateObjects(std::vector<AssetProblem>& errors);
 
   // Declared first: the scene's components read the assets until the scene is gone.
   std::unique_ptr<LevelAssets> assets_;
