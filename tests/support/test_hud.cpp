@@ -1,44 +1,23 @@
 #include "support/test_hud.h"
 
+#include <stdexcept>
+
 #include "platform/scene/game_object.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/transform.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/fixture_scene.h"
 #include "ui/game_ui_controller.h"
 #include "ui/ui_controller.h"
 
 namespace unpark {
-namespace {
-
-GameObject& Child(Scene& scene, GameObject& parent, const char* name) {
-  GameObject& child = scene.CreateObject(name);
-  child.transform().SetParent(&parent.transform(), false);
-  child.AddComponent<RectTransform>();
-  return child;
-}
-
-Button& HiddenButton(Scene& scene, GameObject& parent, const char* name) {
-  auto& button = Child(scene, parent, name).AddComponent<Button>();
-  button.interactable = false;
-  return button;
-}
-
-}  // namespace
 
 TestHud AddTestHud(Scene& scene) {
-  GameObject& object = scene.CreateObject("HUD");
-  object.AddComponent<Canvas>();
-  object.AddComponent<RectTransform>();
+  const FixtureLoad load = LoadFixture(scene, "hud.json");
+  if (!load.ok()) throw std::runtime_error(load.FirstProblem());
+  GameObject& object = load.Root("HUD");
   TestHud made;
-  made.front = &object.AddComponent<UIController>();
-  made.hud = &object.AddComponent<GameUIController>();
-  made.front->gameUI = made.hud;
-  made.hud->levelText = &Child(scene, object, "LevelText").AddComponent<Text>();
-  made.hud->replayButton = &HiddenButton(scene, object, "ReplayButton");
-  made.hud->skipButton = &HiddenButton(scene, object, "SkipButton");
+  made.front = object.GetComponent<UIController>();
+  made.hud = object.GetComponent<GameUIController>();
   return made;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// A bare in-game HUD for scenes built by hand: the front door, the label and the two
-// sliding buttons, read the way a player sees them.
+// A bare in-game HUD for scenes built by hand, from the fixture tests/fixtures/hud.json:
+// the front door, the label and the two sliding buttons, read the way a player sees them.
 
 #include <string>
 
@@ -21,6 +21,7 @@ struct TestHud {
   bool SkipShown() const;
 };
 
+// Throws with the fixture's first problem when it does not load.
 TestHud AddTestHud(Scene& scene);
 
 }  // namespace unpark
