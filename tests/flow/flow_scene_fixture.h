@@ -1,10 +1,12 @@
 #pragma once
 
-// The game scene for level-flow tests: real physics, pools and spawner, the playing field
-// with its panels, the flow's screens and services, and a level database built in code
-// (by default 33 levels of one two-cell car and one cone each, on a 6-row lot; the car
-// stands upright in column 2, the cone in the bottom-left corner). Progress is saved in a
-// SQLite store in a fresh temp dir, which a test can close and reopen like a relaunch.
+// The game scene for level-flow tests: real physics, pools and spawner, and the scene
+// fixture tests/fixtures/flow_scene.json (the playing field with its panels, the flow's
+// screens and controllers) over a level database built in code, since the short and empty
+// databases some tests play are what the asset loader refuses (by default 33 levels of one two-cell
+// car and one cone each, on a 6-row lot; the car stands upright in column 2, the cone in the
+// bottom-left corner). Progress is saved in a SQLite store in a fresh temp dir, which a test can
+// close and reopen like a relaunch.
 //
 // Level number n pays 100 + n coins; the bonus stages' move budgets are 5, 6, 7.
 
@@ -50,8 +52,8 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "scene_data/template_builder.h"
+#include "support/fixture_scene.h"
 #include "support/test_hud.h"
-#include "support/test_panels.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -118,26 +120,17 @@ class FlowTest : public ::testing::Test {
     ASSERT_TRUE(errors.empty()) << errors[0].Format();
     FillAssets(options);
 
-    s.CreateObject("GameController").AddComponent<GameController>().SetAssets(assets_.get());
-    GameObject& level = s.CreateObject("LevelController");
-    levelController_ = &level.AddComponent<LevelController>();
-    level.AddComponent<LevelPoolHandler>();
-    level.AddComponent<LevelObjectsSpawner>();
-    s.CreateObject("GameAudioController").AddComponent<GameAudioController>();
+    const FixtureLoad load = LoadFixture(s, "flow_scene.json", assets_.get());
+    ASSERT_TRUE(load.ok()) << load.FirstProblem();
     hud_ = AddTestHud(s);
-    s.CreateObject("Touch").AddComponent<UITouchHandler>();
-    s.CreateObject("Tutorial").AddComponent<TutorialController>();
-    GameObject& menus = s.CreateObject("Menus");
-    tries_ = &menus.AddComponent<NumberOfTries>();
-    tries_->Show_Tries_Text = &s.CreateObject("TriesText").AddComponent<Text>();
-    tries_->Show_Tries_Text->gameObject().SetActive(false);
-    bonusMenu_ = &menus.AddComponent<UnlockBonusLevels>();
-    ads_ = &s.CreateObject("Ads").AddComponent<MediationManager>();
-    GameObject& analytics = s.CreateObject("Analytics");
-    firebase_ = &analytics.AddComponent<FirebaseConnection>();
-    mediator_ = &analytics.AddComponent<AnalyticsMediator>();
-    BuildField();
-    levelController_->environment = field_;
+    levelController_ = load.Root("LevelController").GetComponent<LevelController>();
+    field_ = load.Root("Field").GetComponent<EnvironmentController>();
+    screens_ = load.Root("Field").GetComponent<LevelEndScreens>();
+    tries_ = load.Root("Menus").GetComponent<NumberOfTries>();
+    bonusMenu_ = load.Root("Menus").GetComponent<UnlockBonusLevels>();
+    ads_ = load.Root("Ads").GetComponent<MediationManager>();
+    firebase_ = load.Root("Analytics").GetComponent<FirebaseConnection>();
+    mediator_ = load.Root("Analytics").GetComponent<AnalyticsMediator>();
   }
 
   void StartScene() { scene_->Start(); }
@@ -223,57 +216,6 @@ class FlowTest : public ::testing::Test {
     assets_->bonusLevelTries.NumbrOfTries = {5, 6, 7};
     assets_->gameConfigurations.bodyColors = {Color::White()};
     assets_->wayPointPos.Levels.resize(33);
-  }
-
-  Transform& Piece(GameObject& parent, const std::string& name, Vec3 position = Vec3(0.0f)) {
-    Transform& piece = scene_->CreateObject(name, &parent).transform();
-    piece.SetPosition(position);
-    return piece;
-  }
-
-  // A field as the scene builder lays it out: panels on the field's object, three themes,
-  // kerbs, roads with small trigger zones well away from the parked cars, and exits.
-  void BuildField() {
-    GameObject& root = scene_->CreateObject("Field");
-    AddTestPanels(*scene_, root);
-    EnvironmentController& env = root.AddComponent<EnvironmentController>();
-    screens_ = &root.AddComponent<LevelEndScreens>();
-    AddTestRewardTexts(*scene_, *screens_);
-    for (int t = 0; t < kThemes; ++t) {
-      env.topEnvironment.push_back(&Piece(root, "Top" + std::to_string(t)));
-      env.rightEnvironment.push_back(&Piece(root, "Right" + std::to_string(t)));
-      env.bottomEnvironment.push_back(&Piece(root, "Bottom" + std::to_string(t)));
-      env.leftEnvironment.push_back(&Piece(root, "Left" + std::to_string(t)));
-    }
-    env.leftBorder = &Piece(root, "LeftKerb");
-    env.topBorder = &Piece(root, "TopKerb");
-    env.rightBorder = &Piece(root, "RightKerb");
-    env.bottomBorder = &Piece(root, "BottomKerb");
-    env.topRoad = &Piece(root, "TopRoad");
-    env.rightRoad = &Piece(root, "RightRoad");
-    env.bottomRoad = &Piece(root, "BottomRoad");
-    env.leftRoad = &Piece(root, "LeftRoad", {-30.0f, 0.0f, 0.0f});
-    for (Transform* road : {env.topRoad, env.rightRoad, env.bottomRoad, env.leftRoad}) {
-      auto& zone = road->gameObject().AddComponent<BoxCollider>();
-      zone.SetTrigger(true);
-      zone.SetSize(Vec3(0.1f));
-    }
-    env.topRoadEndPoint = &Piece(root, "TopEnd", {0.0f, 0.0f, 50.0f});
-    env.rightRoadEndPoint = &Piece(root, "RightEnd", {50.0f, 0.0f, 0.0f});
-    env.bottomRoadEndPoint = &Piece(root, "BottomEnd", {0.0f, 0.0f, -50.0f});
-    env.leftOutRoadEndPoint = &Piece(root, "LeftOutEnd", kLeftExit);
-    env.bottomParking = &Piece(root, "BottomParking");
-    env.middleParking = &Piece(root, "MiddleParking");
-    env.topParking = &Piece(root, "TopParking");
-    env.parkingPatternMaterial = std::make_shared<Material>("Parking", "parking");
-    env.way_PointPos = &assets_->wayPointPos;
-    env.Fail_Panel = &scene_->CreateObject("FailPanel");
-    screens_->Complete_Panel = &scene_->CreateObject("CompletePanel");
-    screens_->Complete_Panel->SetActive(false);
-    screens_->BackToMainMenu = &scene_->CreateObject("MainMenuPanel");
-    screens_->BackToMainMenu->SetActive(false);
-    screens_->Complete_Sound = &scene_->CreateObject("CompleteSound").AddComponent<AudioSource>();
-    field_ = &env;
   }
 
   std::filesystem::path dir_;
