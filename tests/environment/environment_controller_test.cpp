@@ -1,6 +1,6 @@
 #include "environment/environment_controller.h"
 #include "platform/ui/rect_transform.h"
-#include "support/test_panels.h"
+#include "support/fixture_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -44,20 +44,9 @@ Level LevelOfSize(int width, int height) {
   return level;
 }
 
-Transform& Piece(GameObject& parent, const std::string& name, Vec3 local) {
-  Transform& piece = parent.scene().CreateObject(name, &parent).transform();
-  piece.SetLocalPosition(local);
-  return piece;
-}
-
-GameObject& Group(GameObject& root, const std::string& name, Vec3 position) {
-  GameObject& group = root.scene().CreateObject(name, &root);
-  group.transform().SetPosition(position);
-  return group;
-}
-
-// A field as the scene builder makes it. Every group sits in its own offset frame, so a
-// world placement and a local one never agree by accident.
+// The field of tests/fixtures/environment_field.json, its object at `origin`. Every group
+// sits in its own offset frame, so a world placement and a local one never agree by accident;
+// the waypoint markers wait at the same world point wherever the field stands.
 struct Field {
   EnvironmentController* env = nullptr;
   EnvironmentStartPanel* startPanel = nullptr;
@@ -66,54 +55,18 @@ struct Field {
   GameObject* changePanel = nullptr;
 };
 
-Field BuildField(Scene& scene, const Way_PointPos& waypoints, Vec3 origin) {
-  Field field;
-  GameObject& root = scene.CreateObject("Field");
+Field BuildField(Scene& scene, const LevelAssets& assets, Vec3 origin) {
+  const FixtureLoad load = LoadFixture(scene, "environment_field.json", &assets);
+  EXPECT_TRUE(load.ok()) << load.FirstProblem();
+  GameObject& root = load.Root("Field");
   root.transform().SetPosition(origin);
-  const TestPanels panels = AddTestPanels(scene, root);
-  field.startPanel = panels.start;
-  field.winPanel = panels.win;
-  field.startGroup = panels.start->startCanvasGroup;
-  EnvironmentController& env = root.AddComponent<EnvironmentController>();
-  field.env = &env;
-
-  GameObject& scenery = Group(root, "Scenery", origin + Vec3(30, 0, -7));
-  for (int t = 0; t < kThemes; ++t) {
-    const auto x = static_cast<float>(10 * t);
-    env.topEnvironment.push_back(&Piece(scenery, "Top", {x, 0, 1}));
-    env.rightEnvironment.push_back(&Piece(scenery, "Right", {x, 0, 2}));
-    env.bottomEnvironment.push_back(&Piece(scenery, "Bottom", {x, 0, 3}));
-    env.leftEnvironment.push_back(&Piece(scenery, "Left", {x, 0, 4}));
-  }
-  GameObject& kerbs = Group(root, "Kerbs", origin + Vec3(10, 0, 20));
-  env.leftBorder = &Piece(kerbs, "LeftKerb", kLeftKerb);
-  env.topBorder = &Piece(kerbs, "TopKerb", kTopKerb);
-  env.rightBorder = &Piece(kerbs, "RightKerb", kRightKerb);
-  env.bottomBorder = &Piece(kerbs, "BottomKerb", kBottomKerb);
-  GameObject& roads = Group(root, "Roads", origin + Vec3(0, 0, 50));
-  env.topRoad = &Piece(roads, "TopRoad", {1, 0, 0});
-  env.rightRoad = &Piece(roads, "RightRoad", {2, 0, 0});
-  env.bottomRoad = &Piece(roads, "BottomRoad", {3, 0, 0});
-  env.leftRoad = &Piece(roads, "LeftRoad", {4, 0, 0});
-  for (Transform* road : {env.topRoad, env.rightRoad, env.bottomRoad, env.leftRoad}) {
-    road->gameObject().AddComponent<BoxCollider>().SetTrigger(true);
-  }
-  GameObject& exits = Group(root, "Exits", origin + Vec3(0, 3, 0));
-  env.topRoadEndPoint = &Piece(exits, "TopEnd", {-20, 0, 12});
-  env.rightRoadEndPoint = &Piece(exits, "RightEnd", {12, 0, 30});
-  env.bottomRoadEndPoint = &Piece(exits, "BottomEnd", {20, 0, -3});
-  env.leftOutRoadEndPoint = &Piece(exits, "LeftOutEnd", {-3, 0, -20});
-  GameObject& parking = Group(root, "Parking", origin + Vec3(-4, 0, 0));
-  env.bottomParking = &Piece(parking, "BottomParking", {});
-  env.middleParking = &Piece(parking, "MiddleParking", {});
-  env.topParking = &Piece(parking, "TopParking", {});
-  env.parkingPatternMaterial = std::make_shared<Material>("Parking", "parking");
-  for (int i = 0; i < 3; ++i) {
-    env.CubeDistance.push_back(&Piece(root, "Marker", kMarkerHome - origin));
-  }
-  env.way_PointPos = &waypoints;
-  field.changePanel = &scene.CreateObject("ChangeEnvironmentPanel");
-  env.ChangeEnvironment_Panel = field.changePanel;
+  Field field;
+  field.env = root.GetComponent<EnvironmentController>();
+  field.startPanel = root.GetComponent<EnvironmentStartPanel>();
+  field.winPanel = root.GetComponent<EnvironmentWinPanel>();
+  field.startGroup = field.startPanel->startCanvasGroup;
+  field.changePanel = &load.Root("ChangeEnvironmentPanel");
+  for (Transform* marker : field.env->CubeDistance) marker->SetPosition(kMarkerHome);
   return field;
 }
 
@@ -275,7 +228,7 @@ class EnvironmentControllerTest : public ::testing::Test {
       assets_.wayPointPos.Levels.push_back(entry);
     }
     scene_.CreateObject("Game").AddComponent<GameController>().SetAssets(&assets_);
-    field_ = BuildField(scene_, assets_.wayPointPos, Vec3(0.0f));
+    field_ = BuildField(scene_, assets_, Vec3(0.0f));
     ShowOnly(0);
     scene_.Start();
   }
@@ -560,7 +513,7 @@ TEST_F(EnvironmentControllerTest, AThemeOutsideTheListsIsIgnored) {
 }
 
 TEST_F(EnvironmentControllerTest, AFieldTakesOverAnothersLayoutPatternAndPanels) {
-  Field other = BuildField(scene_, assets_.wayPointPos, Vec3(0, 0, 100));
+  Field other = BuildField(scene_, assets_, Vec3(0, 0, 100));
   other.env->currentEnvironmentIndex = 1;
   other.env->Init(LevelOfSize(7, 15), false);
   const std::vector<Probe> layout = Measure(*other.env);
