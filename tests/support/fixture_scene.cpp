@@ -1,6 +1,7 @@
 #include "support/fixture_scene.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,19 +28,39 @@ GameObject& FixtureLoad::Root(std::string_view name) const {
   throw std::runtime_error("the fixture has no root object named " + std::string(name));
 }
 
-FixtureLoad LoadFixture(Scene& scene, std::string_view file, const LevelAssets* assets) {
-  FixtureLoad load;
-  const std::string name(file);
-  std::ifstream in(FixturesDirectory() / name, std::ios::binary);
+namespace {
+
+std::optional<std::string> ReadFixture(const std::string& file, std::vector<AssetProblem>& errors) {
+  std::ifstream in(FixturesDirectory() / file, std::ios::binary);
   if (!in) {
-    load.errors.push_back({name, "", "no such fixture in " + FixturesDirectory().string()});
-    return load;
+    errors.push_back({file, "", "no such fixture in " + FixturesDirectory().string()});
+    return std::nullopt;
   }
   std::ostringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+FixtureLoad LoadFixture(Scene& scene, std::string_view file, const LevelAssets* assets) {
+  FixtureLoad load;
+  const std::string name(file);
+  const std::optional<std::string> text = ReadFixture(name, load.errors);
+  if (!text) return load;
   ComponentFactory::SceneContext context{assets, EventSystem::Of(scene), nullptr};
-  load.roots = TemplateBuilder(scene).BuildScene(text.str(), name, context, load.errors);
+  load.roots = TemplateBuilder(scene).BuildScene(*text, name, context, load.errors);
   return load;
+}
+
+GameObject& LoadTemplateFixture(Scene& scene, std::string_view file) {
+  std::vector<AssetProblem> errors;
+  const std::string name(file);
+  GameObject* made = nullptr;
+  if (const std::optional<std::string> text = ReadFixture(name, errors))
+    made = TemplateBuilder(scene).Build(*text, name, errors);
+  if (!made) throw std::runtime_error(errors.empty() ? name : errors[0].Format());
+  return *made;
 }
 
 }  // namespace unpark

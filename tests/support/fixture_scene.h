@@ -5,7 +5,7 @@
 // shipped scene file, so a component that gains a required field fails its fixture at load
 // with the field's JSON path, as it fails the game. A fixture is a scene file of its own
 // ({"format": 1, "objects": [...]}); its references with a leading "/" start at its own
-// root objects.
+// root objects. A template fixture is a template file, as in the assets' templates/.
 
 #include <filesystem>
 #include <string>
@@ -38,5 +38,9 @@ struct FixtureLoad {
 // The game and field components read `assets`, and named buttons are registered with the
 // scene's event system where it has one. Nothing is left in the scene on a problem.
 FixtureLoad LoadFixture(Scene& scene, std::string_view file, const LevelAssets* assets = nullptr);
+
+// Builds the template fixture `file` ("templates/car.json", a template file as the assets'
+// templates/ hold) into `scene`. Throws with its first problem when it does not build.
+GameObject& LoadTemplateFixture(Scene& scene, std::string_view file);
 
 }  // namespace unpark

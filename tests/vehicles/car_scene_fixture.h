@@ -2,7 +2,8 @@
 
 // A small lot for car tests: a scene with Bullet physics, the game and level controllers
 // with a level of the given size and tuning assets (two body colours and a two-step hit
-// tilt), car templates built in code, obstacles, and static borders around the lot.
+// tilt), the car and cone templates of tests/fixtures/templates, and static borders around
+// the lot. The constants below are what the car templates say.
 
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/random/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "support/fixture_scene.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 
@@ -110,51 +112,18 @@ class CarScene {
   Obstacle coneKind{"cone", {1, 1}, "cone"};
 
  private:
+  // The kind's template, tests/fixtures/templates/<name>.json, built once.
   GameObject& CarTemplate(const MovableObject& kind) {
     auto found = carTemplates_.find(kind.name);
     if (found != carTemplates_.end()) return *found->second;
-    GameObject& root = scene.CreateTemplate(kind.name);
-    root.SetTag(kPlayerTag);
-    root.SetLayer(kCarLayer);
-    auto& body = root.AddComponent<Rigidbody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    // A little inside the footprint, so cars on neighbouring cells never touch.
-    const Vec2 footprint{static_cast<float>(kind.size.x), static_cast<float>(kind.size.y)};
-    root.AddComponent<BoxCollider>().SetSize({footprint.x - 0.2f, 0.8f, footprint.y - 0.2f});
-    auto& car_component = root.AddComponent<MovableController>();
-    car_component.acceleration = kCarAcceleration;
-    car_component.maxSpeed = kCarMaxSpeed;
-    GameObject& part = scene.CreateObject("Body", &root);
-    car_component.collidablePart = &part.transform();
-    car_component.movableRenderer = &part.AddComponent<MeshRenderer>();
-    GameObject& hit = scene.CreateObject("HitParticle", &root);
-    hit.transform().SetLocalPosition({0.0f, 0.5f, -footprint.y / 2});
-    car_component.hitParticle = &hit.AddComponent<ParticleSystem>();
-    for (int i = 0; i < kEmojiCount; ++i) {
-      GameObject& emoji = scene.CreateObject("Emoji" + std::to_string(i), &root);
-      car_component.EmojiParticles.push_back(&emoji.AddComponent<ParticleSystem>());
-    }
-    for (int i = 0; i < kTrailCount; ++i) {
-      GameObject& trail = scene.CreateObject("Trail" + std::to_string(i), &root);
-      trail.SetActive(false);
-      car_component.exhaustParticle.push_back(&trail.AddComponent<ParticleSystem>());
-    }
+    GameObject& root = LoadTemplateFixture(scene, "templates/" + kind.name + ".json");
     carTemplates_[kind.name] = &root;
     return root;
   }
 
   GameObject& ObstacleTemplate() {
-    if (obstacleTemplate_) return *obstacleTemplate_;
-    GameObject& root = scene.CreateTemplate(coneKind.name);
-    root.SetLayer(kObstacleLayer);
-    auto& collider = root.AddComponent<BoxCollider>();
-    collider.SetSize({0.8f, 0.8f, 0.8f});
-    auto& obstacle = root.AddComponent<ObstacleController>();
-    obstacle.blockingCollider = &collider;
-    obstacle.collidablePart = &scene.CreateObject("Body", &root).transform();
-    obstacleTemplate_ = &root;
-    return root;
+    if (!obstacleTemplate_) obstacleTemplate_ = &LoadTemplateFixture(scene, "templates/cone.json");
+    return *obstacleTemplate_;
   }
 
   std::map<std::string, GameObject*> carTemplates_;
