@@ -29,6 +29,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
+#include "support/fixture_scene.h"
 #include "support/headless_scene.h"
 #include "support/test_hud.h"
 #include "ui/number_of_tries.h"
@@ -46,8 +47,9 @@ class CountingProp : public ComponentOf<CountingProp, EnvironmentProp> {
 };
 
 // The headless game scene with what a finger on the field needs on top: the main camera
-// under its controller, the event system with the touch handler as its input surface,
-// the move budget, the HUD, the analytics fronts and a playing field with its end screens.
+// under its controller, the event system, and from the fixture touch_interface.json the
+// touch handler as its input surface, the move budget and the analytics fronts; then the
+// HUD and a playing field with its end screens.
 // The lot holds one car lying along x, at cells (2, 2) and (3, 2).
 class TouchFieldTest : public ::testing::Test {
  protected:
@@ -56,6 +58,7 @@ class TouchFieldTest : public ::testing::Test {
     ASSERT_TRUE(build_.ok()) << FirstProblem(build_);
     GameController::SetCurrentLevelId(levelNumberAtStart);
     AddInterface();
+    if (HasFatalFailure()) return;
     UITouchHandler::SetEnabled(true);
 
     level.size = {6, 6};
@@ -76,22 +79,24 @@ class TouchFieldTest : public ::testing::Test {
     events = &scene().AddService<EventSystem>(std::make_unique<EventSystem>());
     GameController::instance->SetEventSystem(events);
 
-    tries = &scene().CreateObject("NumberOfTries").AddComponent<NumberOfTries>();
-    tries->Show_Tries_Text = &scene().CreateObject("TriesText").AddComponent<Text>();
-    tries->TriesForThisLevel = triesAtStart;
-    hud = AddTestHud(scene());
     eventClient = &RecordingEventAnalyticsClient::AddTo(scene());
     designClient = &RecordingDesignEventClient::AddTo(scene());
-    firebase = &scene().CreateObject("Firebase").AddComponent<FirebaseConnection>();
-    analytics = &scene().CreateObject("Analytics").AddComponent<AnalyticsMediator>();
+    const FixtureLoad load = LoadFixture(scene(), "touch_interface.json");
+    ASSERT_TRUE(load.ok()) << load.FirstProblem();
+    tries = load.Root("NumberOfTries").GetComponent<NumberOfTries>();
+    tries->TriesForThisLevel = triesAtStart;
+    firebase = load.Root("Firebase").GetComponent<FirebaseConnection>();
+    analytics = load.Root("Analytics").GetComponent<AnalyticsMediator>();
+    handler = load.Root("InputSurface").GetComponent<UITouchHandler>();
+    hud = AddTestHud(scene());
 
+    // A field of the level's end screens only, which the data would refuse for want of its
+    // kerbs, roads and scenery.
     GameObject& fieldObject = scene().CreateObject("Environment");
     field = &fieldObject.AddComponent<EnvironmentController>();
     screens = &fieldObject.AddComponent<LevelEndScreens>();
     screens->Complete_Panel = &scene().CreateObject("CompletePanel");
     LevelController::instance->environment = field;
-
-    handler = &scene().CreateObject("InputSurface").AddComponent<UITouchHandler>();
   }
 
   // Where `world` appears on screen now.
