@@ -31,6 +31,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "support/fixture_scene.h"
 #include "support/headless_scene.h"
 #include "vehicles/barrier_open_close.h"
 #include "vehicles/index_passer.h"
@@ -101,10 +102,10 @@ void ExpectPose(const FinishSnap& snap, Pose expected) {
   EXPECT_LT(AngleGap(snap.euler.y, expected.yaw), 1e-3f) << snap.euler.y << " vs " << expected.yaw;
 }
 
-// A 6 × 8 lot of the game's own scene with its playing field: a trigger road along each
-// edge, each road's end point far out along the road, an empty waypoint list, and the main
-// camera looking down on the lot. The scene's borders are taken away, so the road zones
-// are what a car meets at the edge.
+// A 6 × 8 lot of the game's own scene with its playing field (the fixture
+// leaving_field.json): a trigger road along each edge, each road's end point far out along
+// the road, no waypoint markers, and the main camera looking down on the lot. The scene's borders
+// are taken away, so the road zones are what a car meets at the edge.
 class LeavingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,23 +124,16 @@ class LeavingTest : public ::testing::Test {
   Scene& scene() { return headless().scene(); }
   RecordingSoundPlayer& Sounds() { return *RecordingSoundPlayer::Of(scene()); }
 
+  // The field of the fixture leaving_field.json, laid out for this lot.
   void BuildField() {
-    GameObject& object = scene().CreateObject("Environment");
-    field_ = &object.AddComponent<EnvironmentController>();
+    const FixtureLoad load = LoadFixture(scene(), "leaving_field.json", &headless().assets());
+    ASSERT_TRUE(load.ok()) << load.FirstProblem();
+    field_ = load.Root("Environment").GetComponent<EnvironmentController>();
     LevelController::instance->environment = field_;
-    roads_[kTop] = &AddZone("TopRoad", {kWf / 2, 0.5f, kHf + 0.5f}, {kWf, 1.0f, 1.0f});
-    roads_[kRight] = &AddZone("RightRoad", {kWf + 0.5f, 0.5f, kHf / 2}, {1.0f, 1.0f, kHf});
-    roads_[kBottom] = &AddZone("BottomRoad", {kWf / 2, 0.5f, -0.5f}, {kWf, 1.0f, 1.0f});
-    roads_[kLeft] = &AddZone("LeftRoad", {-0.5f, 0.5f, kHf / 2}, {1.0f, 1.0f, kHf});
-    field_->topRoad = &roads_[kTop]->transform();
-    field_->rightRoad = &roads_[kRight]->transform();
-    field_->bottomRoad = &roads_[kBottom]->transform();
-    field_->leftRoad = &roads_[kLeft]->transform();
-    // Each road runs on clockwise round the lot, 2.5 out from its edge.
-    field_->topRoadEndPoint = &AddPoint("TopEnd", {100.0f, 0.0f, kHf + 2.5f});
-    field_->rightRoadEndPoint = &AddPoint("RightEnd", {kWf + 2.5f, 0.0f, -100.0f});
-    field_->bottomRoadEndPoint = &AddPoint("BottomEnd", {-100.0f, 0.0f, -2.5f});
-    field_->leftOutRoadEndPoint = &AddPoint("LeftEnd", {-2.5f, 0.0f, 100.0f});
+    roads_[kTop] = &field_->topRoad->gameObject();
+    roads_[kRight] = &field_->rightRoad->gameObject();
+    roads_[kBottom] = &field_->bottomRoad->gameObject();
+    roads_[kLeft] = &field_->leftRoad->gameObject();
     GameObject* camera = scene().FindWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
     camera->GetComponent<Camera>()->SetPixelSize(1000, 1000);
