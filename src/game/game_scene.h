@@ -29,6 +29,8 @@
 #include "core/types.h"
 #include "game/script_host.h"
 #include "level/asset_problem.h"
+#include "scene_data/particle_looks.h"
+#include "scene_data/sprite_looks.h"
 
 namespace unpark {
 
@@ -41,6 +43,7 @@ class MovableController;
 class PreferenceStore;
 class Scene;
 class TutorialDatabase;
+struct AdNetworkSettings;
 struct LevelAssets;
 
 class GameScene;
@@ -77,6 +80,9 @@ class GameScene final : public ScriptHost {
   const LevelAssets& assets() const { return *assets_; }
   EnvironmentController& field() const { return *field_; }
   PreferenceStore& prefs() const { return *prefs_; }
+  // How the interface's sprites and the particle effects look, for the window's drawing.
+  const SpriteLooks::Looks& spriteLooks() const { return sprites_; }
+  const ParticleLooks::Looks& particleLooks() const { return particles_; }
 
   // The HUD's developer panel with its level jumps, hidden in the shipped scene.
   void ShowDeveloperPanel();
@@ -119,11 +125,8 @@ class GameScene final : public ScriptHost {
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();
   void AddAnalytics(const std::filesystem::path& data_dir);
-  void AddAdNetwork(const std::filesystem::path& assets_dir, const std::string& file,
-                    std::vector<AssetProblem>& errors);
-  void BuildObjects(const std::filesystem::path& assets_dir, const std::string& ad_network_file,
-                    std::vector<AssetProblem>& errors);
-  void CheckScene(std::vector<AssetProblem>& errors);
+  void AddAdNetwork(AdNetworkSettings settings);
+  void BindScene();
   void BindStartupZoom();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
@@ -131,6 +134,8 @@ class GameScene final : public ScriptHost {
   // Declared first, so they outlive the scene whose components read them.
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<TutorialDatabase> tutorials_;
+  SpriteLooks::Looks sprites_;
+  ParticleLooks::Looks particles_;
   std::unique_ptr<PreferenceStore> owned_prefs_;
   PreferenceStore* prefs_ = nullptr;
   // The analytics clients' file, when events are kept on disk.
