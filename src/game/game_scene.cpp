@@ -8,14 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/mediation_manager.h"
-#include "analytics/analytics_mediator.h"
-#include "analytics/firebase_connection.h"
-#include "audio/game_audio_controller.h"
 #include "core/grid.h"
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
-#include "environment/start_panel.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
@@ -54,7 +50,6 @@
 #include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
-#include "ui/unlock_bonus_levels.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 

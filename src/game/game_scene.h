@@ -1,11 +1,13 @@
 #pragma once
 
-// The one game scene, assembled from an assets directory: the level assets, the car and
-// obstacle templates and the scene file with every controller, the playing field, the
-// camera and the panels. Around it stand the scene services (physics, pools, templates,
-// the UI event system, the drawing settings) and the saved progress: a preference store,
-// bound to the settings store and the game controller's raw keys for as long as the scene
-// lives, and committed at the end of every frame.
+// The one game scene, assembled from an assets directory by the loader the level tools
+// share (scene_data/game_assets_loader.h): the level assets, the car and obstacle
+// templates and the scene file with every controller, the playing field, the camera and
+// the panels, with the looks and the ad network's settings. Around it stand the scene
+// services (physics, pools, templates, the UI event system, the drawing settings) and the
+// saved progress: a preference store, bound to the settings store and the game
+// controller's raw keys for as long as the scene lives, and committed at the end of every
+// frame.
 //
 // Building never throws: every problem of every file comes back with its file, JSON path
 // and message, and then there is no scene. A built scene has run its start: level 0 (or

@@ -21,7 +21,7 @@ namespace unpark {
 // One entry of the bonus menu, in menu order: the database level it starts.
 struct BonusMenuEntry {
   int level = 0;
-  std::string object;  // the entry's object in the scene, "Canvas/BonusLevelPanel/Levels/L1"
+  std::string object;  // the entry's object in the scene, "UI/Screens/BonusButtonPanel/Entry_0"
 };
 
 struct LevelSet {
