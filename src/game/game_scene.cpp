@@ -8,15 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/mediation_manager.h"
-#include "analytics/analytics_mediator.h"
-#include "analytics/firebase_connection.h"
-#include "audio/game_audio_controller.h"
-#include "audio/sound_settings_reader.h"
 #include "core/grid.h"
 #include "environment/camera_controller.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
-#include "environment/start_panel.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
@@ -25,9 +20,7 @@
 #include "input/ui_touch_handler.h"
 #include "level/level.h"
 #include "level/level_assets.h"
-#include "level/level_assets_loader.h"
 #include "level/level_controller.h"
-#include "level/level_file.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
 #include "platform/adsim/simulated_ad_network.h"
@@ -36,7 +29,6 @@
 #include "platform/analytics_file/analytics_file_log.h"
 #include "platform/analytics_file/file_design_event_client.h"
 #include "platform/analytics_file/file_event_analytics_client.h"
-#include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
@@ -53,116 +45,16 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "scene_data/animation_library_reader.h"
-#include "scene_data/asset_locations.h"
-#include "scene_data/component_factory.h"
-#include "scene_data/template_builder.h"
+#include "scene_data/game_assets_loader.h"
 #include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
-#include "ui/unlock_bonus_levels.h"
 #include "vehicles/movable_controller.h"
 #include "vehicles/obstacle_controller.h"
 
 namespace unpark {
 namespace {
-
-void SceneError(std::vector<AssetProblem>& errors, std::string message) {
-  errors.push_back({std::string(kSceneFile), "", std::move(message)});
-}
-
-// The game has one of each controller; the front doors and lookups depend on it.
-template <class T>
-void RequireOne(const Scene& scene, const char* name, std::vector<AssetProblem>& errors) {
-  const std::size_t count = scene.FindObjectsOfType<T>(true).size();
-  if (count == 1) return;
-  SceneError(errors, std::string("the scene needs exactly one ") + name + ", found " +
-                         std::to_string(count));
-}
-
-void RequireControllers(const Scene& scene, std::vector<AssetProblem>& errors) {
-  RequireOne<GameController>(scene, "GameController", errors);
-  RequireOne<LevelController>(scene, "LevelController", errors);
-  RequireOne<LevelPoolHandler>(scene, "LevelPoolHandler", errors);
-  RequireOne<LevelObjectsSpawner>(scene, "LevelObjectsSpawner", errors);
-  RequireOne<EnvironmentController>(scene, "EnvironmentController", errors);
-  RequireOne<EnvironmentStartPanel>(scene, "EnvironmentStartPanel", errors);
-  RequireOne<EnvironmentWinPanel>(scene, "EnvironmentWinPanel", errors);
-  RequireOne<LevelEndScreens>(scene, "LevelEndScreens", errors);
-  RequireOne<CameraController>(scene, "CameraController", errors);
-  RequireOne<UITouchHandler>(scene, "UITouchHandler", errors);
-  RequireOne<TutorialController>(scene, "TutorialController", errors);
-  RequireOne<UIController>(scene, "UIController", errors);
-  RequireOne<NumberOfTries>(scene, "NumberOfTries", errors);
-  RequireOne<UnlockBonusLevels>(scene, "UnlockBonusLevels", errors);
-  RequireOne<MediationManager>(scene, "MediationManager", errors);
-  RequireOne<FirebaseConnection>(scene, "FirebaseConnection", errors);
-  RequireOne<AnalyticsMediator>(scene, "AnalyticsMediator", errors);
-  RequireOne<GameAudioController>(scene, "GameAudioController", errors);
-}
-
-// A car leaves along the road whose trigger it enters; the field switches exactly that
-// collider, the first box on the road's own object.
-void RequireRoadTriggers(const EnvironmentController& field, std::vector<AssetProblem>& errors) {
-  const std::pair<const char*, const Transform*> roads[] = {{"topRoad", field.topRoad},
-                                                            {"rightRoad", field.rightRoad},
-                                                            {"bottomRoad", field.bottomRoad},
-                                                            {"leftRoad", field.leftRoad}};
-  for (auto [name, road] : roads) {
-    if (!road) continue;
-    const auto* zone = road->gameObject().GetComponent<BoxCollider>();
-    if (zone && zone->isTrigger()) continue;
-    SceneError(errors, std::string("the field's ") + name + " \"" + road->gameObject().name() +
-                           "\" needs a trigger BoxCollider as its first box");
-  }
-}
-
-// The names of `object` and its parents, root first: "Hammer/DestroySound".
-std::string ObjectPathOf(const GameObject& object) {
-  std::string path = object.name();
-  for (const Transform* up = object.transform().parent(); up; up = up->parent())
-    path = up->gameObject().name() + "/" + path;
-  return path;
-}
-
-// A clip that names no WAV file of the sounds folder would stay silent without a word.
-void RequireClips(const Scene& scene, const SoundSettings& settings,
-                  const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors) {
-  const std::filesystem::path clips = AssetLocations::SoundsFor(assets_dir);
-  const auto missing = [&](const std::string& clip) {
-    std::error_code ignored;
-    return !clip.empty() && !std::filesystem::is_regular_file(clips / (clip + ".wav"), ignored);
-  };
-  for (const AudioSource* source : scene.FindObjectsOfType<AudioSource>(true)) {
-    if (!missing(source->clip)) continue;
-    SceneError(errors, ObjectPathOf(source->gameObject()) + ": the AudioSource's clip \"" +
-                           source->clip + "\" has no sounds/" + source->clip + ".wav");
-  }
-  const std::pair<const char*, const std::string*> named[] = {
-      {"finishAudioClip", &settings.finishAudioClip},
-      {"obstacleHitAudioClip", &settings.obstacleHitAudioClip},
-      {"drivingAwayAudioClip", &settings.drivingAwayAudioClip},
-      {"finalCoinCollectClip", &settings.finalCoinCollectClip},
-      {"bounceSpawnAudioClip", &settings.bounceSpawnAudioClip},
-      {"bounceHideAudioClip", &settings.bounceHideAudioClip},
-      {"buttonAudioClip", &settings.buttonAudioClip},
-      {"hornShort", &settings.hornShort},
-      {"hornLong", &settings.hornLong}};
-  for (auto [key, clip] : named) {
-    if (!missing(*clip)) continue;
-    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key,
-                      "the clip \"" + *clip + "\" has no sounds/" + *clip + ".wav"});
-  }
-}
-
-// The one level of the run at every level number, so wins, replays, skips and the bonus
-// menu all come back to it, while the rewards and themes of the numbers stay as they are.
-void PlayOnly(const std::string& level, LevelDatabase& database,
-              std::vector<AssetProblem>& errors) {
-  if (const std::optional<Level> chosen = LevelFile::Choose(level, database, errors))
-    database.ReplaceEveryLevel(*chosen);
-}
 
 const Level* CurrentLevel() {
   return LevelController::CurrentLevel();
@@ -194,7 +86,7 @@ GameScene::~GameScene() {
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
                                 const std::filesystem::path& data_dir, const std::string& level) {
-  GameSceneBuild build = Assembled(assets_dir, level, AdNetworkSettings::kFile);
+  GameSceneBuild build = Assembled(assets_dir, level, std::string(kAdNetworkFile));
   // Opened only for assets that build, so broken assets leave no store behind.
   if (!build.scene) return build;
   auto store = std::make_unique<SqlitePreferenceStore>(
@@ -208,7 +100,7 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir, PreferenceStore& store,
                                 const std::string& level) {
-  return Build(assets_dir, {}, store, AdNetworkSettings::kFile, level);
+  return Build(assets_dir, {}, store, std::string(kAdNetworkFile), level);
 }
 
 GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
@@ -225,28 +117,21 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir,
                                     const std::string& level, const std::string& ad_network_file) {
   GameSceneBuild build;
   try {
-    LevelAssetsLoadResult loaded = LoadLevelAssets(assets_dir);
-    build.errors = std::move(loaded.errors);
-    build.warnings = std::move(loaded.warnings);
-    // Broken level assets still leave the templates and the scene file to check, against
-    // empty assets, so one round shows every problem.
-    const bool assets_loaded = loaded.assets != nullptr;
     std::unique_ptr<GameScene> game(new GameScene());
-    game->assets_ = assets_loaded ? std::move(loaded.assets) : std::make_unique<LevelAssets>();
-    if (level.empty()) {
-      game->tutorials_ = std::make_unique<TutorialDatabase>(
-          TutorialDatabase::Load(assets_dir, game->assets_->levelDatabase, build.errors));
-    } else {
-      // The tutorials walk through the sequence's own levels, none of which is played.
-      game->tutorials_ = std::make_unique<TutorialDatabase>();
-      if (assets_loaded) PlayOnly(level, game->assets_->levelDatabase, build.errors);
-    }
     game->scene_ = std::make_unique<Scene>();
     game->AddServices();
-    game->BuildObjects(assets_dir, ad_network_file, build.errors);
-    if (!assets_loaded) return build;
-    if (build.errors.empty()) game->CheckScene(build.errors);
-    if (build.errors.empty()) build.scene = std::move(game);
+    GameAssets loaded = GameAssetsLoader::Load(assets_dir, *game->scene_, {level, ad_network_file});
+    build.errors = std::move(loaded.errors);
+    build.warnings = std::move(loaded.warnings);
+    game->assets_ = std::move(loaded.levels);
+    game->tutorials_ = std::move(loaded.tutorials);
+    game->sprites_ = std::move(loaded.sprites);
+    game->particles_ = std::move(loaded.particles);
+    game->startupZoomFinished_ = std::move(loaded.startupZoomFinished);
+    game->AddAdNetwork(std::move(loaded.adNetwork));
+    if (!loaded.levelsLoaded || !build.errors.empty()) return build;
+    game->BindScene();
+    build.scene = std::move(game);
   } catch (const std::exception& exception) {
     build.errors.push_back(
         {"", "", std::string("the scene could not be built: ") + exception.what()});
@@ -286,58 +171,22 @@ void GameScene::AddAnalytics(const std::filesystem::path& data_dir) {
 }
 
 // The simulated ad network stands in for the ad SDK; the game finds its unit ids beside it.
-void GameScene::AddAdNetwork(const std::filesystem::path& assets_dir, const std::string& file,
-                             std::vector<AssetProblem>& errors) {
-  std::vector<std::string> problems;
-  AdNetworkSettings settings = AdNetworkSettings::Read(assets_dir, file, problems);
-  for (std::string& problem : problems) {
-    const std::size_t colon = problem.find(": ");
-    errors.push_back({file, problem.substr(0, colon), problem.substr(colon + 2)});
-  }
+void GameScene::AddAdNetwork(AdNetworkSettings settings) {
   scene_->AddService<AdUnitIds>(std::make_unique<AdUnitIds>(settings.unitIds));
   scene_->AddService<AdsSdk>(std::make_unique<SimulatedAdNetwork>(std::move(settings)));
 }
 
-void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
-                             const std::string& ad_network_file,
-                             std::vector<AssetProblem>& errors) {
-  TemplateBuilder builder(*scene_);
-  TemplateLibrary& library = *TemplateLibrary::Of(*scene_);
-  builder.BuildDirectory(assets_dir, library, errors);
-  TemplateBuilder::CheckKindTemplates(assets_->levelDatabase, library, errors);
-  ComponentFactory::SceneContext context{assets_.get(), events_, nullptr};
-  builder.BuildSceneFile(assets_dir, context, errors);
-  const AnimationLibrary& animations =
-      AnimationLibrary::AddTo(*scene_, AnimationLibraryReader::Load(assets_dir, errors));
-  AnimationLibraryReader::CheckAnimators(*scene_, animations, errors);
-  const SoundSettings& sounds =
-      SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
-  RequireClips(*scene_, sounds, assets_dir, errors);
-  AddAdNetwork(assets_dir, ad_network_file, errors);
-  startupZoomFinished_ = std::move(context.startupZoomFinished);
-}
-
-void GameScene::CheckScene(std::vector<AssetProblem>& errors) {
-  RequireControllers(*scene_, errors);
-  if (!errors.empty()) return;
+// The loaded scene as the game plays it: its field, tutorials and screens.
+void GameScene::BindScene() {
   field_ = scene_->FindObjectOfType<EnvironmentController>(true);
   scene_->FindObjectOfType<TutorialController>(true)->database = tutorials_.get();
-  const auto* camera = scene_->FindObjectOfType<CameraController>(true);
-  if (camera && !camera->gameObject().GetComponent<Camera>()) {
-    SceneError(errors, "the CameraController's object \"" + camera->gameObject().name() +
-                           "\" needs a Camera");
-  }
   // Headless, the screen is the main camera's picture.
+  const auto* camera = scene_->FindObjectOfType<CameraController>(true);
   if (const Camera* view = camera ? camera->gameObject().GetComponent<Camera>() : nullptr) {
     Screen::Of(*scene_)->SetSize(
         {static_cast<float>(view->pixelWidth()), static_cast<float>(view->pixelHeight())});
   }
   FindScreens();
-  RequireRoadTriggers(*field_, errors);
-  for (AssetProblem& problem :
-       CheckWayPointMarkers(assets_->wayPointPos, static_cast<int>(field_->CubeDistance.size()))) {
-    errors.push_back(std::move(problem));
-  }
 }
 
 void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {

@@ -1,11 +1,13 @@
 #pragma once
 
-// The one game scene, assembled from an assets directory: the level assets, the car and
-// obstacle templates and the scene file with every controller, the playing field, the
-// camera and the panels. Around it stand the scene services (physics, pools, templates,
-// the UI event system, the drawing settings) and the saved progress: a preference store,
-// bound to the settings store and the game controller's raw keys for as long as the scene
-// lives, and committed at the end of every frame.
+// The one game scene, assembled from an assets directory by the loader the level tools
+// share (scene_data/game_assets_loader.h): the level assets, the car and obstacle
+// templates and the scene file with every controller, the playing field, the camera and
+// the panels, with the looks and the ad network's settings. Around it stand the scene
+// services (physics, pools, templates, the UI event system, the drawing settings) and the
+// saved progress: a preference store, bound to the settings store and the game
+// controller's raw keys for as long as the scene lives, and committed at the end of every
+// frame.
 //
 // Building never throws: every problem of every file comes back with its file, JSON path
 // and message, and then there is no scene. A built scene has run its start: level 0 (or
@@ -29,6 +31,8 @@
 #include "core/types.h"
 #include "game/script_host.h"
 #include "level/asset_problem.h"
+#include "scene_data/particle_looks.h"
+#include "scene_data/sprite_looks.h"
 
 namespace unpark {
 
@@ -41,6 +45,7 @@ class MovableController;
 class PreferenceStore;
 class Scene;
 class TutorialDatabase;
+struct AdNetworkSettings;
 struct LevelAssets;
 
 class GameScene;
@@ -77,6 +82,9 @@ class GameScene final : public ScriptHost {
   const LevelAssets& assets() const { return *assets_; }
   EnvironmentController& field() const { return *field_; }
   PreferenceStore& prefs() const { return *prefs_; }
+  // How the interface's sprites and the particle effects look, for the window's drawing.
+  const SpriteLooks::Looks& spriteLooks() const { return sprites_; }
+  const ParticleLooks::Looks& particleLooks() const { return particles_; }
 
   // The HUD's developer panel with its level jumps, hidden in the shipped scene.
   void ShowDeveloperPanel();
@@ -119,11 +127,8 @@ class GameScene final : public ScriptHost {
   static void Start(GameSceneBuild& build, PreferenceStore& store);
   void AddServices();
   void AddAnalytics(const std::filesystem::path& data_dir);
-  void AddAdNetwork(const std::filesystem::path& assets_dir, const std::string& file,
-                    std::vector<AssetProblem>& errors);
-  void BuildObjects(const std::filesystem::path& assets_dir, const std::string& ad_network_file,
-                    std::vector<AssetProblem>& errors);
-  void CheckScene(std::vector<AssetProblem>& errors);
+  void AddAdNetwork(AdNetworkSettings settings);
+  void BindScene();
   void BindStartupZoom();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
@@ -131,6 +136,8 @@ class GameScene final : public ScriptHost {
   // Declared first, so they outlive the scene whose components read them.
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<TutorialDatabase> tutorials_;
+  SpriteLooks::Looks sprites_;
+  ParticleLooks::Looks particles_;
   std::unique_ptr<PreferenceStore> owned_prefs_;
   PreferenceStore* prefs_ = nullptr;
   // The analytics clients' file, when events are kept on disk.

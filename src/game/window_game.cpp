@@ -22,8 +22,6 @@
 #include "platform/time/game_time.h"
 #include "platform/ui/screen.h"
 #include "scene_data/asset_locations.h"
-#include "scene_data/particle_looks.h"
-#include "scene_data/sprite_looks.h"
 
 namespace unpark {
 namespace {
@@ -83,8 +81,6 @@ std::string WindowGame::NoDisplay() {
 WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path& assets_dir,
                                     const WindowGameOptions& options) {
   Opened opened;
-  SpriteLooks::Looks sprites = SpriteLooks::Load(assets_dir, opened.problems);
-  ParticleLooks::Looks particles = ParticleLooks::Load(assets_dir, opened.problems);
   const std::filesystem::path font = assets_dir / options.font;
   const std::filesystem::path bold_font = assets_dir / options.boldFont;
   for (const std::filesystem::path* file : {&options.font, &options.boldFont}) {
@@ -118,8 +114,9 @@ WindowGame::Opened WindowGame::Open(GameScene& game, const std::filesystem::path
     return opened;
   }
   self->peakKilobytes_.emplace_back("renderer", PeakResidentKilobytes());
-  self->renderer_->SetParticleLooks(std::move(particles));
-  self->renderer_->SetSpriteLooks(std::move(sprites));
+  // The looks came with the scene's assets, read and checked as a headless run reads them.
+  self->renderer_->SetParticleLooks(game.particleLooks());
+  self->renderer_->SetSpriteLooks(game.spriteLooks());
   self->renderer_->SetTopLayer([&ad = *self->ad_](UiDrawList& out) { ad.Paint(out); });
   game.scene().AddSystem(*self->renderer_);
   // A screenshot needs only its last frame, unless the frames themselves are measured.

@@ -80,6 +80,30 @@ void PutAway(Controller& controller) {
   controller.Disable();
 }
 
+// Shrinks each of `hidden` to half size over `to_half` seconds, then to nothing over
+// `to_zero`, and puts it away: one after another at the spawner's step, the hide sound
+// rising through the list.
+template <typename Controller>
+Routine ShrinkAway(std::vector<Controller*> hidden, float to_half, float to_zero) {
+  const int count = static_cast<int>(hidden.size());
+  const float step = LevelObjectsSpawner::StepWait(count);
+  for (int i = 0; i < count; ++i) {
+    Controller* object = hidden[static_cast<std::size_t>(i)];
+    TweenManager& tweens = object->scene().tweens();
+    tweens.Scale(object->transform(), kHalfScale, to_half)
+        .SetEase(Ease::BackIn)
+        .OnComplete([object, to_zero] {
+          object->scene()
+              .tweens()
+              .Scale(object->transform(), axis::kZero, to_zero)
+              .SetEase(Ease::Linear)
+              .OnComplete([object] { PutAway(*object); });
+        });
+    GameAudioController::PlayBounceHide(Pitch(i, count));
+    co_await wait_seconds(step);
+  }
+}
+
 }  // namespace
 
 float LevelObjectsSpawner::StepWait(int count) {
@@ -229,50 +253,20 @@ Routine LevelObjectsSpawner::ReturnBounceObstacles(std::function<bool()> inPlay)
   }
 }
 
+// The lists are taken before the awaits: GCC 12 destroys a temporary made inside a
+// co_await's operand twice.
 Routine LevelObjectsSpawner::HideBounceCars() {
-  const int count = MovablesCount();
-  const float step = StepWait(count);
-  const std::vector<MovableController*> cars =
-      Movables() ? *Movables() : std::vector<MovableController*>{};
-  int i = 0;
-  for (MovableController* car : cars) {
-    TweenManager& tweens = car->scene().tweens();
-    tweens.Scale(car->transform(), kHalfScale, 0.0f).SetEase(Ease::BackIn).OnComplete([car] {
-      car->scene()
-          .tweens()
-          .Scale(car->transform(), axis::kZero, 0.0f)
-          .SetEase(Ease::Linear)
-          .OnComplete([car] { PutAway(*car); });
-    });
-    GameAudioController::PlayBounceHide(Pitch(i, count));
-    ++i;
-    co_await wait_seconds(step);
-  }
+  Routine shrinking =
+      ShrinkAway(Movables() ? *Movables() : std::vector<MovableController*>{}, 0.0f, 0.0f);
+  co_await shrinking;
   co_await wait_seconds(FinalWait(MovablesCount()));
   if (std::vector<MovableController*>* movables = Movables()) movables->clear();
 }
 
 Routine LevelObjectsSpawner::HideBounceObstacles() {
-  const int count = ObstaclesCount();
-  const float step = StepWait(count);
-  const std::vector<ObstacleController*> hidden =
-      Obstacles() ? *Obstacles() : std::vector<ObstacleController*>{};
-  int i = 0;
-  for (ObstacleController* obstacle : hidden) {
-    TweenManager& tweens = obstacle->scene().tweens();
-    tweens.Scale(obstacle->transform(), kHalfScale, 0.35f)
-        .SetEase(Ease::BackIn)
-        .OnComplete([obstacle] {
-          obstacle->scene()
-              .tweens()
-              .Scale(obstacle->transform(), axis::kZero, 0.15f)
-              .SetEase(Ease::Linear)
-              .OnComplete([obstacle] { PutAway(*obstacle); });
-        });
-    GameAudioController::PlayBounceHide(Pitch(i, count));
-    ++i;
-    co_await wait_seconds(step);
-  }
+  Routine shrinking =
+      ShrinkAway(Obstacles() ? *Obstacles() : std::vector<ObstacleController*>{}, 0.35f, 0.15f);
+  co_await shrinking;
   co_await wait_seconds(FinalWait(ObstaclesCount()));
   if (std::vector<ObstacleController*>* obstacles = Obstacles()) obstacles->clear();
   LevelPoolHandler::ReturnObstaclesToPool();

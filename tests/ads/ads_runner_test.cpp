@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/adsim/ad_network_settings.h"
+#include "platform/ads/ad_network_settings.h"
 #include "support/game_process.h"
 
 namespace unpark {

@@ -6,6 +6,7 @@
 #include "level/level.h"
 #include "level/level_file.h"
 #include "levels/level_set.h"
+#include "scene_data/template_builder.h"
 
 namespace unpark {
 namespace {
@@ -55,13 +56,10 @@ void CheckBudgets(const LevelSet& set, LevelCheck& check) {
     const bool last = stage + 1 == budgets.size();
     std::vector<int> playable{BonusStageLevel(static_cast<int>(stage))};
     if (last) playable.insert(playable.end(), {BonusStageLevel(1), BonusStageLevel(2)});
-    if (set.bonusMenu) {
-      // By the k-th stage, k + 1 menu entries are unlocked.
-      const std::size_t unlocked =
-          last ? set.bonusMenu->size() : std::min(stage + 1, set.bonusMenu->size());
-      playable.insert(playable.end(), set.bonusMenu->begin(),
-                      set.bonusMenu->begin() + static_cast<std::ptrdiff_t>(unlocked));
-    }
+    // By the k-th stage, k + 1 menu entries are unlocked.
+    const std::size_t unlocked =
+        last ? set.bonusMenu.size() : std::min(stage + 1, set.bonusMenu.size());
+    for (std::size_t k = 0; k < unlocked; ++k) playable.push_back(set.bonusMenu[k].level);
     for (const int level : playable) {
       if (optimum(level) > budgets[stage]) {
         check.problems.push_back({file, "/NumbrOfTries/" + std::to_string(stage),
@@ -73,38 +71,33 @@ void CheckBudgets(const LevelSet& set, LevelCheck& check) {
   }
 }
 
-bool Drives(const LotCar& car, int direction) {
-  // Left 0 and Right 2 are across the screen; Top 1 and Down 3 up and down it.
-  return car.acrossLot == (direction == 0 || direction == 2);
+bool Drives(const LotCar& car, SwipeDirection direction) {
+  // Left and Right are across the screen; Top and Down up and down it.
+  return car.acrossLot == (direction == SwipeDirection::Left || direction == SwipeDirection::Right);
 }
 
+// The loader has checked that the tutorial's level and cars exist; what it cannot see is
+// whether each swipe can be made at its point of the tutorial.
 void CheckTutorial(const LevelSet& set, std::size_t t, LevelCheck& check) {
-  const TutorialRecord& tutorial = (*set.tutorials)[t];
-  const std::string file(kTutorialFile);
+  const TutorialInfo& tutorial = set.tutorials->tutorials[t];
+  const std::string file(TutorialDatabase::kFile);
   const std::string path = "/tutorials/" + std::to_string(t);
-  const Level* level = set.Database()->GetLevel(tutorial.level);
-  if (!level) {
-    check.problems.push_back({file, path + "/level", "no such level in the database"});
-    return;
-  }
   std::vector<std::string> errors;
-  const auto model = set.Model(*level, errors);
+  const auto model = set.Model(*tutorial.level, errors);
   if (!model) return;  // reported with the level
   LotState state = model->Start();
   for (std::size_t s = 0; s < tutorial.steps.size(); ++s) {
-    const TutorialStepRecord& step = tutorial.steps[s];
+    const TutorialInfo::TutorialStep& step = tutorial.steps[s];
     const std::string step_path = path + "/steps/" + std::to_string(s);
-    if (step.carId < 0 || step.carId >= model->CarCount()) {
-      check.problems.push_back({file, step_path + "/carId", "the level has no such car"});
-      return;
-    }
+    if (step.carId < 0 || step.carId >= model->CarCount()) return;  // reported by the loader
     const LotCar& car = model->Cars()[static_cast<std::size_t>(step.carId)];
     if (!Drives(car, step.direction)) {
       check.problems.push_back(
           {file, step_path + "/direction", "the swipe runs across the car and does not drive it"});
       return;
     }
-    const int sense = (step.direction == 1 || step.direction == 2) ? 1 : -1;
+    const int sense =
+        (step.direction == SwipeDirection::Top || step.direction == SwipeDirection::Right) ? 1 : -1;
     if (state[static_cast<std::size_t>(step.carId)] == LotModel::kGone ||
         model->Apply(state, {step.carId, sense}) == MoveOutcome::kBlocked) {
       check.problems.push_back(
@@ -114,21 +107,27 @@ void CheckTutorial(const LevelSet& set, std::size_t t, LevelCheck& check) {
   }
 }
 
+// The game's loader sees an entry's level index only as a number; whether that level and
+// its waypoints exist is for the designer to hear.
 void CheckMenu(const LevelSet& set, LevelCheck& check) {
   const std::string file(kSceneFile);
   const int levels = set.Database()->LevelsCount();
   const int waypoints = static_cast<int>(set.load.assets->wayPointPos.Levels.size());
-  for (std::size_t i = 0; i < set.bonusMenu->size(); ++i) {
-    const int level = (*set.bonusMenu)[i];
-    const std::string& path = set.bonusMenuPaths[i];
-    if (level < 0 || level >= levels) {
-      check.problems.push_back({file, path,
-                                "level " + std::to_string(level) + " is outside the database (" +
+  for (const BonusMenuEntry& entry : set.bonusMenu) {
+    if (entry.level < 0 || entry.level >= levels) {
+      check.problems.push_back({file, "",
+                                entry.object + ": the bonus-menu entry's level " +
+                                    std::to_string(entry.level) + " is outside the database (" +
                                     std::to_string(levels) + " levels)"});
-    } else if (level >= waypoints) {
-      check.problems.push_back({std::string(kWayPointPosFile), "/_Levels",
-                                "no waypoint entry for bonus-menu level " + std::to_string(level)});
+    } else if (entry.level >= waypoints) {
+      check.problems.push_back(
+          {std::string(kWayPointPosFile), "/_Levels",
+           "no waypoint entry for bonus-menu level " + std::to_string(entry.level)});
     }
+  }
+  for (const std::string& object : set.idleMenuEntries) {
+    check.problems.push_back(
+        {file, "", object + ": the bonus menu's entry has no BonusLevelEntry and starts no level"});
   }
 }
 
@@ -157,19 +156,11 @@ LevelCheck CheckLevelSet(const LevelSet& set, const SolveOptions& options) {
   LevelCheck check;
   check.problems = set.load.errors;
   check.problems.insert(check.problems.end(), set.load.warnings.begin(), set.load.warnings.end());
-  check.problems.insert(check.problems.end(), set.problems.begin(), set.problems.end());
   if (!set.load.ok()) return check;
   SolveLevels(set, options, check);
-  if (set.waypointMarkers > 0) {
-    for (const AssetProblem& problem :
-         CheckWayPointMarkers(set.load.assets->wayPointPos, set.waypointMarkers))
-      check.problems.push_back(problem);
-  }
   CheckBudgets(set, check);
-  if (set.tutorials) {
-    for (std::size_t t = 0; t < set.tutorials->size(); ++t) CheckTutorial(set, t, check);
-  }
-  if (set.bonusMenu) CheckMenu(set, check);
+  for (std::size_t t = 0; t < set.tutorials->tutorials.size(); ++t) CheckTutorial(set, t, check);
+  CheckMenu(set, check);
   return check;
 }
 

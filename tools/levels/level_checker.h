@@ -1,13 +1,15 @@
 #pragma once
 
 // Everything wrong with a level set, each problem with its file and JSON path:
-//   - what the game's loader reports (errors and warnings alike);
+//   - what the game's loader reports for every asset (errors and warnings alike); with
+//     any error, nothing further is checked;
 //   - a level that cannot be won, or that the solver cannot settle within its limit;
 //   - a bonus stage's move budget below the fewest moves of a level it can be played on
 //     (the stage's own level and every bonus-menu entry unlocked by then);
 //   - a tutorial step whose car is gone or cannot move by that swipe at that point, or
 //     whose swipe runs across the car;
-//   - a bonus-menu entry outside the database, or one without waypoints.
+//   - a bonus-menu entry outside the database, one without waypoints, or one that starts
+//     no level.
 
 #include <string>
 #include <vector>

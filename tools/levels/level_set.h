@@ -1,48 +1,38 @@
 #pragma once
 
-// The shipped level assets as the level tools read them: everything the game loads, the
-// obstacle templates' movement, the tutorial and bonus-menu lists when they exist, and the
-// number of waypoint markers of the field.
-//
-// The bonus menu is read from the scene: its "BonusLevelEntry" components, in order. Two
-// optional files are read here too:
-//   data/tutorial_database.json  { "format": 1, "tutorials": [ { "level": 0, "steps": [
-//                                    { "carId": 0, "direction": "Right" } ] } ] }
-//                                 direction: "Left", "Top", "Right", "Down" or 0 to 3
+// The shipped assets as the level tools read them: loaded by the game's own loader
+// (scene_data/game_assets_loader.h), so a file the game refuses is refused here in the
+// same words, and every figure the tools use (the obstacles' motion, the tutorials, the
+// bonus menu) comes from what the game built.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "input/tutorial_database.h"
 #include "level/level_assets_loader.h"
 #include "levels/obstacle_templates.h"
 #include "solver/lot_model.h"
 
 namespace unpark {
 
-struct TutorialStepRecord {
-  int carId = 0;
-  int direction = 0;  // Left 0, Top 1, Right 2, Down 3
-};
-
-struct TutorialRecord {
+// One entry of the bonus menu, in menu order: the database level it starts.
+struct BonusMenuEntry {
   int level = 0;
-  std::vector<TutorialStepRecord> steps;
+  std::string object;  // the entry's object in the scene, "UI/Screens/BonusButtonPanel/Entry_0"
 };
-
-inline constexpr std::string_view kTutorialFile = "data/tutorial_database.json";
-inline constexpr std::string_view kSceneFile = "scene/scene.json";
 
 struct LevelSet {
   std::filesystem::path dir;
+  // Every problem the game's loader reports; the assets only when there is none.
   LevelAssetsLoadResult load;
   ObstacleTemplates templates;
-  std::vector<AssetProblem> problems;  // in the tools' own reading (templates, extra files)
-  std::optional<std::vector<TutorialRecord>> tutorials;
-  std::optional<std::vector<int>> bonusMenu;  // database indexes, in menu order
-  std::vector<std::string> bonusMenuPaths;    // each entry's place in the scene file
-  int waypointMarkers = 0;
+  std::unique_ptr<TutorialDatabase> tutorials;  // never null once loaded
+  std::vector<BonusMenuEntry> bonusMenu;
+  // Entries of the menu's list that start no level, by their objects.
+  std::vector<std::string> idleMenuEntries;
 
   static LevelSet Load(const std::filesystem::path& assets_dir);
 

@@ -52,6 +52,8 @@ int Check(const std::string& dir, std::size_t max_states) {
   const int levels = set.Database() ? set.Database()->LevelsCount() : 0;
   std::cout << (check.problems.empty() ? "ok: " : "problems: ") << check.problems.size()
             << " problems, " << levels << " levels checked\n";
+  // Assets the game refuses are broken input, as they are to the game.
+  if (!set.load.ok()) return kBadArguments;
   return check.problems.empty() ? kOk : kProblems;
 }
 

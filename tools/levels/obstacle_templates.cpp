@@ -1,50 +1,26 @@
 #include "levels/obstacle_templates.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-
+#include "level/level_database.h"
 #include "level/obstacle.h"
 #include "level/obstacle_data.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/template_library.h"
 #include "solver/obstacle_reach.h"
+#include "vehicles/obstacle_controller.h"
 
 namespace unpark {
-namespace {
 
-using Json = nlohmann::json;
-
-Vec3 ReadVec3(const Json& value) {
-  if (!value.is_array() || value.size() != 3) return Vec3{0.0f};
-  Vec3 v{0.0f};
-  for (int i = 0; i < 3; ++i) {
-    if (value[static_cast<std::size_t>(i)].is_number())
-      v[i] = value[static_cast<std::size_t>(i)].get<float>();
-  }
-  return v;
-}
-
-}  // namespace
-
-ObstacleTemplates ObstacleTemplates::Load(const std::filesystem::path& assets_dir,
-                                          const std::vector<std::string>& prefabs,
-                                          std::vector<AssetProblem>& problems) {
+ObstacleTemplates ObstacleTemplates::From(const TemplateLibrary& library,
+                                          const LevelDatabase& database) {
   ObstacleTemplates templates;
-  for (const std::string& prefab : prefabs) {
-    const std::string file = "templates/" + prefab + ".json";
-    std::ifstream in(assets_dir / file);
-    const Json root = in ? Json::parse(in, nullptr, false) : Json();
-    if (!root.is_object()) {
-      problems.push_back({file, "", "cannot read the obstacle template"});
-      continue;
-    }
-    Motion motion;
-    for (const Json& component : root.value("components", Json::array())) {
-      if (!component.is_object() || component.value("type", "") != "ObstacleController") continue;
-      motion.moving = component.value("isMoving", false);
-      for (const Json& step : component.value("movementData", Json::array())) {
-        if (step.is_object()) motion.offsets.push_back(ReadVec3(step.value("position", Json())));
-      }
-    }
+  for (int i = 0; i < database.ObstaclesCount(); ++i) {
+    const std::string& prefab = database.GetObstacle(i)->prefabName;
+    const GameObject* original = library.Find(prefab);
+    const auto* controller = original ? original->GetComponent<ObstacleController>() : nullptr;
+    if (!controller) continue;
+    Motion motion{controller->isMoving, {}};
+    for (const MovementData& step : controller->movementData)
+      motion.offsets.push_back(step.Position());
     templates.motions_[prefab] = motion;
   }
   return templates;

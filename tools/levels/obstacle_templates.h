@@ -1,30 +1,29 @@
 #pragma once
 
 // What the level tools need from the obstacle templates: whether a kind moves, and which
-// cells its moving part can close. The game places obstacles from the same templates.
+// cells its moving part can close. Taken from the ObstacleController of the very templates
+// the game builds and places, so the solver and the game read one field.
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/types.h"
-#include "level/asset_problem.h"
 #include "solver/lot_model.h"
 
 namespace unpark {
 
+class LevelDatabase;
+class TemplateLibrary;
 struct Obstacle;
 struct Level;
 
 class ObstacleTemplates {
  public:
-  // Reads "templates/<prefab>.json" of every obstacle kind named in `prefabs`. A template
-  // that is missing or unreadable counts as a still obstacle and is reported in `problems`.
-  static ObstacleTemplates Load(const std::filesystem::path& assets_dir,
-                                const std::vector<std::string>& prefabs,
-                                std::vector<AssetProblem>& problems);
+  // The motion of every obstacle kind of `database` from its template in `library`. A
+  // kind without a template (which the game's loader reports) counts as a still obstacle.
+  static ObstacleTemplates From(const TemplateLibrary& library, const LevelDatabase& database);
 
   bool IsMoving(const Obstacle& kind) const;
   // The cells every obstacle can close: its footprint, swept by its moving part's steps.

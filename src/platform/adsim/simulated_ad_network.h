@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ads/ad_network_settings.h"
 #include "platform/ads/ads_sdk.h"
-#include "platform/adsim/ad_network_settings.h"
 #include "platform/scene/scene_system.h"
 #include "platform/time/game_time.h"
 

@@ -19,4 +19,11 @@ GameObject* FindByPath(GameObject& from, std::string_view path) {
   return object;
 }
 
+std::string PathFromRoot(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* up = object.transform().parent(); up; up = up->parent())
+    path = up->gameObject().name() + "/" + path;
+  return path;
+}
+
 }  // namespace unpark

@@ -1,14 +1,13 @@
 #pragma once
 
-// How the simulated ad network behaves, read from "ads/ad_network.json" in the assets:
-// the six ad unit identifiers, the chance that a load is filled, how long a load takes,
-// how long an ad runs, failures to inject per format, the adapters it reports and whether
-// its callbacks come on a worker thread (the default, as real SDKs do).
+// How the simulated ad network behaves: the six ad unit identifiers, the chance that a
+// load is filled, how long a load takes, how long an ad runs, failures to inject per
+// format, the adapters it reports and whether its callbacks come on a worker thread (the
+// default, as real SDKs do). The assets describe it in "ads/ad_network.json", read by
+// scene_data/ad_network_reader.h.
 
-#include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/ads/ad_types.h"
 
@@ -43,14 +42,6 @@ struct AdNetworkSettings {
   std::map<std::string, AdapterState> adapters{{"SimulatedNetwork", AdapterState::Ready}};
   Reward reward{"coins", 1.0};
   AdValue paid{1500, "USD"};
-
-  // The settings of the file; each problem goes to `errors` as "JSON path: message", and
-  // the default stands in for the value.
-  static AdNetworkSettings Read(const std::filesystem::path& assets_dir,
-                                std::vector<std::string>& errors);
-  // The same from another file of the assets.
-  static AdNetworkSettings Read(const std::filesystem::path& assets_dir, const std::string& file,
-                                std::vector<std::string>& errors);
 };
 
 }  // namespace unpark
