@@ -69,7 +69,20 @@ std::optional<std::string> BrokenBound(const ValueField<T>& field, T number) {
   return std::nullopt;
 }
 
+const SceneCatalogues& MeshesAlone() {
+  static const SceneCatalogues meshes;
+  return meshes;
+}
+
 }  // namespace
+
+FieldWalker::FieldWalker(JsonAssetReader& json, const Materials& materials, TypeNamer type_name,
+                         HookSink hooks, const SceneCatalogues* catalogues)
+    : json_(json),
+      materials_(materials),
+      catalogues_(catalogues ? *catalogues : MeshesAlone()),
+      type_name_(std::move(type_name)),
+      hooks_(std::move(hooks)) {}
 
 // Where the fields being read live: the component's description, or one record inside it
 // (`reading` is null there, and every member is required).
@@ -176,6 +189,13 @@ void FieldWalker::Read(Scope& scope, const ValueField<T>& field) {
     if (rule.holds(scope.owner, *read)) continue;
     json_.Error(at, rule.message);
     return;
+  }
+  if constexpr (std::is_same_v<T, std::string>) {
+    const NameCatalogue* names = field.names ? catalogues_.For(*field.names) : nullptr;
+    if (names && !read->empty() && !names->Contains(*read)) {
+      json_.Error(at, names->Unknown(*read));
+      return;
+    }
   }
   field.set(scope.owner, *read);
 }
