@@ -36,7 +36,6 @@
 #include "platform/analytics_file/analytics_file_log.h"
 #include "platform/analytics_file/file_design_event_client.h"
 #include "platform/analytics_file/file_event_analytics_client.h"
-#include "platform/audio/audio_source.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
@@ -54,7 +53,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "scene_data/animation_library_reader.h"
-#include "scene_data/asset_locations.h"
 #include "scene_data/component_factory.h"
 #include "scene_data/template_builder.h"
 #include "solver/obstacle_reach.h"
@@ -118,27 +116,11 @@ void RequireRoadTriggers(const EnvironmentController& field, std::vector<AssetPr
   }
 }
 
-// The names of `object` and its parents, root first: "Hammer/DestroySound".
-std::string ObjectPathOf(const GameObject& object) {
-  std::string path = object.name();
-  for (const Transform* up = object.transform().parent(); up; up = up->parent())
-    path = up->gameObject().name() + "/" + path;
-  return path;
-}
-
-// A clip that names no WAV file of the sounds folder would stay silent without a word.
-void RequireClips(const Scene& scene, const SoundSettings& settings,
-                  const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors) {
-  const std::filesystem::path clips = AssetLocations::SoundsFor(assets_dir);
-  const auto missing = [&](const std::string& clip) {
-    std::error_code ignored;
-    return !clip.empty() && !std::filesystem::is_regular_file(clips / (clip + ".wav"), ignored);
-  };
-  for (const AudioSource* source : scene.FindObjectsOfType<AudioSource>(true)) {
-    if (!missing(source->clip)) continue;
-    SceneError(errors, ObjectPathOf(source->gameObject()) + ": the AudioSource's clip \"" +
-                           source->clip + "\" has no sounds/" + source->clip + ".wav");
-  }
+// A clip that names no WAV file of the sounds folder would stay silent without a word. The
+// scene's own sources are held to the same list where the loader reads them.
+void RequireClips(const SoundSettings& settings, const NameCatalogue* clips,
+                  std::vector<AssetProblem>& errors) {
+  if (!clips) return;
   const std::pair<const char*, const std::string*> named[] = {
       {"finishAudioClip", &settings.finishAudioClip},
       {"obstacleHitAudioClip", &settings.obstacleHitAudioClip},
@@ -150,9 +132,8 @@ void RequireClips(const Scene& scene, const SoundSettings& settings,
       {"hornShort", &settings.hornShort},
       {"hornLong", &settings.hornLong}};
   for (auto [key, clip] : named) {
-    if (!missing(*clip)) continue;
-    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key,
-                      "the clip \"" + *clip + "\" has no sounds/" + *clip + ".wav"});
+    if (clip->empty() || clips->Contains(*clip)) continue;
+    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key, clips->Unknown(*clip)});
   }
 }
 
@@ -312,7 +293,7 @@ void GameScene::BuildObjects(const std::filesystem::path& assets_dir,
   AnimationLibraryReader::CheckAnimators(*scene_, animations, errors);
   const SoundSettings& sounds =
       SoundSettings::AddTo(*scene_, SoundSettingsReader::Read(assets_dir, errors));
-  RequireClips(*scene_, sounds, assets_dir, errors);
+  RequireClips(sounds, builder.catalogues().For(NameList::SoundClip), errors);
   AddAdNetwork(assets_dir, ad_network_file, errors);
   startupZoomFinished_ = std::move(context.startupZoomFinished);
 }

@@ -63,6 +63,8 @@ class TemplateBuilder {
 
   // The names every later build is held to, in place of those of an assets directory.
   void UseCatalogues(SceneCatalogues catalogues);
+  // The names the builds are held to: those of the first assets directory built from.
+  const SceneCatalogues& catalogues() const { return catalogues_; }
 
   // Builds every templates/*.json of `assets_dir` (in name order) into `library`.
   // Returns how many templates were built.

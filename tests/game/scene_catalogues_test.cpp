@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "game/game_scene.h"
 #include "platform/memory/memory_preference_store.h"
@@ -76,10 +77,18 @@ const MisspeltCase kMisspelt[] = {
     MisspeltCase{"Clip", "scene/scene.json", R"("clip": "hit")", R"("clip": "hti")",
                  "/objects/4/children/2/components/0/clip",
                  R"(no clip "hti" in sounds/; did you mean "hit"?)"},
+    MisspeltCase{"SoundSettingsClip", "sounds/sound_settings.json", R"("hornShort": "horn_short")",
+                 R"("hornShort": "hron_short")", "/hornShort",
+                 R"(no clip "hron_short" in sounds/; did you mean "horn_short"?)"},
     MisspeltCase{"TruncatedParticles", "effects/particles.json", R"("Jet")", nullptr, "",
                  "invalid JSON"},
     MisspeltCase{"TruncatedSprites", "ui/sprites.json", R"("toggle_on")", nullptr, "",
                  "invalid JSON"}};
+
+const MisspeltCase& Misspelt(std::string_view name) {
+  return *std::find_if(std::begin(kMisspelt), std::end(kMisspelt),
+                       [&](const MisspeltCase& c) { return c.name == name; });
+}
 
 void PrintTo(const MisspeltCase& c, std::ostream* os) {
   *os << c.name;
@@ -152,8 +161,8 @@ TEST_F(MisspeltNameRunTest, StopsTheGameWithExitStatusTwo) {
         (dir_ / "play.txt").string() + "' " + mode + " 2>&1");
   };
   const std::pair<MisspeltCase, const char*> breaks[] = {
-      {kMisspelt[1], "did you mean \"coin\"?"},
-      {kMisspelt[5], "effects/particles.json: invalid JSON"}};
+      {Misspelt("Sprite"), "did you mean \"coin\"?"},
+      {Misspelt("TruncatedParticles"), "effects/particles.json: invalid JSON"}};
   for (const auto& [broken, said] : breaks) {
     Replace(dir_ / broken.file, broken.from, broken.to);
     for (const std::string& mode :
