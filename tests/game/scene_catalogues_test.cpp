@@ -28,9 +28,9 @@ TEST(NameCatalogue, ARefusedNameComesWithTheNearestKnownOne) {
   EXPECT_TRUE(sprites.Contains("coin"));
   EXPECT_FALSE(sprites.Contains("Coin"));
   const std::pair<const char*, const char*> nearest[] = {
-      {"buton", "button"}, {"Coin", "coin"}, {"replya", "replay"},
-      {"closed", "close"}, {"", "coin"},  // as near to "coin" as to "close": the first in name
-                                          // order after it
+      {"buton", "button"}, {"Coin", "coin"},   {"replya", "replay"},
+      {"closed", "close"}, {"coise", "close"},  // two edits from "coin" as from "close": the first
+                                                // in name order
   };
   for (const auto& [asked, known] : nearest) EXPECT_EQ(sprites.Nearest(asked), known) << asked;
   EXPECT_EQ(sprites.Unknown("buton"),
