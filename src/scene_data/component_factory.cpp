@@ -103,7 +103,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<Rigidbody>("Rigidbody"),
       KindOf<BoxCollider>("BoxCollider"),
       KindOf<MeshRenderer>("MeshRenderer"),
-      KindOf<ParticleSystem>("ParticleSystem"),
+      KindOf<ParticleSystem>("ParticleSystem", &F::CheckParticleLook),
       KindOf<Animator>("Animator"),
       KindOf<MovableController>("MovableController"),
       KindOf<ObstacleController>("ObstacleController"),
@@ -164,14 +164,16 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
 }
 
 ComponentFactory::ComponentFactory(JsonAssetReader& json, const Materials& materials,
-                                   SceneContext* context)
+                                   SceneContext* context, const SceneCatalogues* catalogues)
     : context_(context),
-      walker_(json, materials, &ComponentFactory::TypeName,
-              [this](std::string_view hook, std::function<void()> run) {
-                if (context_ && hook == "startupZoomFinished") {
-                  context_->startupZoomFinished = std::move(run);
-                }
-              }) {}
+      walker_(
+          json, materials, &ComponentFactory::TypeName,
+          [this](std::string_view hook, std::function<void()> run) {
+            if (context_ && hook == "startupZoomFinished") {
+              context_->startupZoomFinished = std::move(run);
+            }
+          },
+          catalogues) {}
 
 std::vector<std::string_view> ComponentFactory::TypeNames() {
   std::vector<std::string_view> names;
@@ -246,6 +248,17 @@ void ComponentFactory::WireGameController(Reading& reading) {
 void ComponentFactory::WireEnvironmentController(Reading& reading) {
   auto& field = static_cast<EnvironmentController&>(*reading.component);
   if (const LevelAssets* assets = Assets(reading)) field.way_PointPos = &assets->wayPointPos;
+}
+
+// An effect is drawn with the look named by its object, so the object's name is the
+// effect's name in the look file.
+void ComponentFactory::CheckParticleLook(Reading& reading) {
+  const NameCatalogue* looks = walker_.catalogues().particleLooks();
+  const std::string& name = reading.object.name();
+  if (!looks || looks->Contains(name)) return;
+  const std::string object_path = reading.path.substr(0, reading.path.rfind("/components/"));
+  walker_.json().Error(object_path + "/name",
+                       looks->Unknown(name) + " (an effect plays the look its object is named by)");
 }
 
 // The runner presses a button by its name, unique in the file.

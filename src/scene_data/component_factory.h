@@ -24,7 +24,9 @@
 // empty path is refused: a field that points at nothing is left out.
 //
 // Every problem (unknown type, unknown field, wrong type, bad value, bad reference) goes
-// to the reader's error list with its JSON path; nothing throws.
+// to the reader's error list with its JSON path; nothing throws. So does a name that none
+// of the scene's catalogues knows (scene_catalogues.h): a mesh, a sprite, a clip, or the
+// look of an effect, which is the name of the effect's object.
 
 #include <functional>
 #include <memory>
@@ -60,10 +62,11 @@ class ComponentFactory {
     std::function<void()> startupZoomFinished;
   };
 
-  // `materials` are the file's materials by name; both, and `context`, must outlive the
-  // factory.
+  // `materials` are the file's materials by name; both, `context` and `catalogues` must
+  // outlive the factory. The names the components use are held to `catalogues` (the
+  // meshes alone when null).
   ComponentFactory(JsonAssetReader& json, const Materials& materials,
-                   SceneContext* context = nullptr);
+                   SceneContext* context = nullptr, const SceneCatalogues* catalogues = nullptr);
   ComponentFactory(const ComponentFactory&) = delete;
   ComponentFactory& operator=(const ComponentFactory&) = delete;
 
@@ -108,6 +111,7 @@ class ComponentFactory {
   void WireGameController(Reading& reading);
   void WireEnvironmentController(Reading& reading);
   void WireButton(Reading& reading);
+  void CheckParticleLook(Reading& reading);
 
   SceneContext* context_;
   FieldWalker walker_;

@@ -69,7 +69,39 @@ std::optional<std::string> BrokenBound(const ValueField<T>& field, T number) {
   return std::nullopt;
 }
 
+// A vector takes its field's sign for each of its values.
+template <typename V>
+std::optional<std::string> BrokenSign(const ValueField<V>& field, V vector) {
+  const auto shown = [&] {
+    std::string text;
+    for (int i = 0; i < V::length(); ++i) text += (i ? ", " : "[") + Shown(vector[i]);
+    return text + "]";
+  };
+  for (int i = 0; i < V::length(); ++i) {
+    if (field.sign == Sign::Positive && !(vector[i] > 0)) {
+      return "each value must be above 0, found " + shown();
+    }
+    if (field.sign == Sign::NonNegative && vector[i] < 0) {
+      return "no value can be negative, found " + shown();
+    }
+  }
+  return std::nullopt;
+}
+
+const SceneCatalogues& MeshesAlone() {
+  static const SceneCatalogues meshes;
+  return meshes;
+}
+
 }  // namespace
+
+FieldWalker::FieldWalker(JsonAssetReader& json, const Materials& materials, TypeNamer type_name,
+                         HookSink hooks, const SceneCatalogues* catalogues)
+    : json_(json),
+      materials_(materials),
+      catalogues_(catalogues ? *catalogues : MeshesAlone()),
+      type_name_(std::move(type_name)),
+      hooks_(std::move(hooks)) {}
 
 // Where the fields being read live: the component's description, or one record inside it
 // (`reading` is null there, and every member is required).
@@ -145,7 +177,12 @@ std::optional<T> FieldWalker::Convert(const Json& value, const std::string& at) 
     return json_.Cell(value, at);
   } else if constexpr (std::is_same_v<T, Vec2>) {
     if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
-      return Vec2(value[0].get<float>(), value[1].get<float>());
+      const std::optional<float> x =
+          json_.Float(value[0], JsonAssetReader::Join(at, std::size_t{0}));
+      const std::optional<float> y =
+          json_.Float(value[1], JsonAssetReader::Join(at, std::size_t{1}));
+      if (!x || !y) return std::nullopt;
+      return Vec2(*x, *y);
     }
     json_.Error(at, "expected two numbers [x, y], found " + Describe(value));
     return std::nullopt;
@@ -166,16 +203,28 @@ void FieldWalker::Read(Scope& scope, const ValueField<T>& field) {
   const std::string at = scope.At(field.key);
   const std::optional<T> read = Convert<T>(*value, at);
   if (!read) return;
+  std::optional<std::string> broken;
   if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
-    if (const std::optional<std::string> broken = BrokenBound(field, *read)) {
-      json_.Error(at, *broken);
-      return;
-    }
+    broken = BrokenBound(field, *read);
+  } else if constexpr (std::is_same_v<T, Vec2Int> || std::is_same_v<T, Vec2> ||
+                       std::is_same_v<T, Vec3>) {
+    broken = BrokenSign(field, *read);
+  }
+  if (broken) {
+    json_.Error(at, *broken);
+    return;
   }
   for (const FieldRule<T>& rule : field.rules) {
     if (rule.holds(scope.owner, *read)) continue;
     json_.Error(at, rule.message);
     return;
+  }
+  if constexpr (std::is_same_v<T, std::string>) {
+    const NameCatalogue* names = field.names ? catalogues_.For(*field.names) : nullptr;
+    if (names && !read->empty() && !names->Contains(*read)) {
+      json_.Error(at, names->Unknown(*read));
+      return;
+    }
   }
   field.set(scope.owner, *read);
 }

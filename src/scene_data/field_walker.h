@@ -17,6 +17,7 @@
 
 #include "level/json_asset_reader.h"
 #include "platform/scene/component_fields.h"
+#include "scene_data/scene_catalogues.h"
 
 namespace unpark {
 
@@ -44,15 +45,13 @@ class FieldWalker {
     std::string At(std::string_view key) const { return JsonAssetReader::Join(path, key); }
   };
 
-  // `json`, `materials` and whatever the functions reach must outlive the walker.
+  // `json`, `materials`, `catalogues` and whatever the functions reach must outlive the
+  // walker. Names are held to `catalogues` (the meshes alone when null).
   FieldWalker(JsonAssetReader& json, const Materials& materials, TypeNamer type_name,
-              HookSink hooks)
-      : json_(json),
-        materials_(materials),
-        type_name_(std::move(type_name)),
-        hooks_(std::move(hooks)) {}
+              HookSink hooks, const SceneCatalogues* catalogues = nullptr);
 
   JsonAssetReader& json() { return json_; }
+  const SceneCatalogues& catalogues() const { return catalogues_; }
 
   // Reads every field of `fields` from the description into `reading.component`.
   void Walk(Reading& reading, const ComponentFields& fields);
@@ -107,6 +106,7 @@ class FieldWalker {
 
   JsonAssetReader& json_;
   const Materials& materials_;
+  const SceneCatalogues& catalogues_;
   TypeNamer type_name_;
   HookSink hooks_;
   std::vector<PendingReference> pending_;

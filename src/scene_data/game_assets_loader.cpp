@@ -22,16 +22,15 @@
 #include "level/level_file.h"
 #include "level/level_objects_spawner.h"
 #include "level/level_pool_handler.h"
-#include "platform/audio/audio_source.h"
 #include "platform/effects/animation_library.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
+#include "platform/scene/name_catalogue.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/ui/event_system.h"
 #include "scene_data/animation_library_reader.h"
-#include "scene_data/asset_locations.h"
 #include "scene_data/component_factory.h"
 #include "scene_data/template_builder.h"
 #include "ui/number_of_tries.h"
@@ -91,19 +90,11 @@ void RequireRoadTriggers(const EnvironmentController& field, std::vector<AssetPr
   }
 }
 
-// A clip that names no WAV file of the sounds folder would stay silent without a word.
-void RequireClips(const Scene& scene, const SoundSettings& settings,
-                  const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors) {
-  const std::filesystem::path clips = AssetLocations::SoundsFor(assets_dir);
-  const auto missing = [&](const std::string& clip) {
-    std::error_code ignored;
-    return !clip.empty() && !std::filesystem::is_regular_file(clips / (clip + ".wav"), ignored);
-  };
-  for (const AudioSource* source : scene.FindObjectsOfType<AudioSource>(true)) {
-    if (!missing(source->clip)) continue;
-    SceneError(errors, PathFromRoot(source->gameObject()) + ": the AudioSource's clip \"" +
-                           source->clip + "\" has no sounds/" + source->clip + ".wav");
-  }
+// A clip that names no WAV file of the sounds folder would stay silent without a word. The
+// scene's own sources are held to the same list where the loader reads them.
+void RequireClips(const SoundSettings& settings, const NameCatalogue* clips,
+                  std::vector<AssetProblem>& errors) {
+  if (!clips) return;
   const std::pair<const char*, const std::string*> named[] = {
       {"finishAudioClip", &settings.finishAudioClip},
       {"obstacleHitAudioClip", &settings.obstacleHitAudioClip},
@@ -115,9 +106,8 @@ void RequireClips(const Scene& scene, const SoundSettings& settings,
       {"hornShort", &settings.hornShort},
       {"hornLong", &settings.hornLong}};
   for (auto [key, clip] : named) {
-    if (!missing(*clip)) continue;
-    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key,
-                      "the clip \"" + *clip + "\" has no sounds/" + *clip + ".wav"});
+    if (clip->empty() || clips->Contains(*clip)) continue;
+    errors.push_back({SoundSettingsReader::kFile, std::string("/") + key, clips->Unknown(*clip)});
   }
 }
 
@@ -181,7 +171,7 @@ void BuildObjects(const std::filesystem::path& assets_dir, Scene& scene,
   AnimationLibraryReader::CheckAnimators(scene, animations, errors);
   const SoundSettings& sounds =
       SoundSettings::AddTo(scene, SoundSettingsReader::Read(assets_dir, errors));
-  RequireClips(scene, sounds, assets_dir, errors);
+  RequireClips(sounds, builder.catalogues().For(NameList::SoundClip), errors);
   out.adNetwork = AdNetworkReader::Read(assets_dir, options.adNetworkFile, errors);
   out.sprites = SpriteLooks::Load(assets_dir, errors);
   out.particles = ParticleLooks::Load(assets_dir, errors);

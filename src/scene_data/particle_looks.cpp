@@ -1,6 +1,7 @@
 #include "scene_data/particle_looks.h"
 
 #include <set>
+#include <string>
 
 #include "level/json_asset_reader.h"
 #include "scene_data/asset_file.h"
@@ -10,6 +11,8 @@ namespace unpark {
 namespace {
 
 using Json = JsonAssetReader::Json;
+
+constexpr int kMostParticles = 1000;
 
 std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
                                      const std::string& path) {
@@ -40,6 +43,11 @@ std::optional<ParticleLook> ReadLook(JsonAssetReader& json, const Json& object,
   if (look.burst < 0 || look.rate < 0.0f || look.size <= 0.0f || look.life <= 0.0f ||
       look.spread < 0.0f || look.pull < 0.0f) {
     json.Error(path, "burst, rate, spread and pull must be 0 or more, size and life more than 0");
+  }
+  // The particles of a frame are counted in whole numbers; far more than a screen shows
+  // would leave that count's range.
+  if (look.burst > kMostParticles || look.rate > static_cast<float>(kMostParticles)) {
+    json.Error(path, "burst and rate (a second) must be at most " + std::to_string(kMostParticles));
   }
   if (json.errorCount() != before) return std::nullopt;
   return look;

@@ -56,8 +56,19 @@ void ForEachMember(JsonAssetReader& json, const Json& value, const std::string& 
 
 }  // namespace
 
+void TemplateBuilder::UseCatalogues(SceneCatalogues catalogues) {
+  catalogues_ = std::move(catalogues);
+  catalogues_loaded_ = true;
+}
+
+void TemplateBuilder::LoadCatalogues(const std::filesystem::path& assets_dir,
+                                     std::vector<AssetProblem>& errors) {
+  if (!catalogues_loaded_) UseCatalogues(SceneCatalogues::Load(assets_dir, errors));
+}
+
 int TemplateBuilder::BuildDirectory(const std::filesystem::path& assets_dir,
                                     TemplateLibrary& library, std::vector<AssetProblem>& errors) {
+  LoadCatalogues(assets_dir, errors);
   const std::filesystem::path dir = assets_dir / kTemplatesDirectory;
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
@@ -96,7 +107,7 @@ GameObject* TemplateBuilder::Build(std::string_view text, const std::string& fil
     const std::optional<Json> document = json.ParseDocument(text);
     if (!document) return nullptr;
     const ComponentFactory::Materials materials = ReadMaterials(json, *document);
-    ComponentFactory factory(json, materials);
+    ComponentFactory factory(json, materials, nullptr, &catalogues_);
     root = ReadObject(json, factory, *document, "", nullptr);
     if (root) factory.SetRoots({root});
     factory.ResolveReferences();
@@ -119,6 +130,7 @@ GameObject* TemplateBuilder::Build(std::string_view text, const std::string& fil
 std::vector<GameObject*> TemplateBuilder::BuildSceneFile(const std::filesystem::path& assets_dir,
                                                          ComponentFactory::SceneContext& context,
                                                          std::vector<AssetProblem>& errors) {
+  LoadCatalogues(assets_dir, errors);
   const std::string file(kSceneFile);
   std::error_code error;
   if (!std::filesystem::is_regular_file(assets_dir / file, error)) {
@@ -144,7 +156,7 @@ std::vector<GameObject*> TemplateBuilder::BuildScene(std::string_view text, cons
   try {
     if (const std::optional<Json> document = json.ParseDocument(text)) {
       const ComponentFactory::Materials materials = ReadMaterials(json, *document);
-      ComponentFactory factory(json, materials, &context);
+      ComponentFactory factory(json, materials, &context, &catalogues_);
       roots = ReadSceneObjects(json, factory, *document);
       factory.SetRoots(roots);
       factory.ResolveReferences();

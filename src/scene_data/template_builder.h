@@ -27,6 +27,10 @@
 //   { "format": 1, "materials": { ... }, "objects": [ { "name": "MainCamera", ... }, ... ] }
 // Its objects are made in the scene (not as templates), in file order, and references
 // with a leading "/" start at its root objects.
+//
+// The names the files use are held to the scene's catalogues (scene_catalogues.h): read
+// from the assets directory by the first build that is given one, so the look files and
+// the sounds folder are checked wherever the scene is loaded; the meshes alone until then.
 
 #include <filesystem>
 #include <map>
@@ -38,6 +42,7 @@
 #include "level/asset_problem.h"
 #include "level/json_asset_reader.h"
 #include "scene_data/component_factory.h"
+#include "scene_data/scene_catalogues.h"
 
 namespace unpark {
 
@@ -55,6 +60,11 @@ class TemplateBuilder {
   using Json = JsonAssetReader::Json;
 
   explicit TemplateBuilder(Scene& scene) : scene_(scene) {}
+
+  // The names every later build is held to, in place of those of an assets directory.
+  void UseCatalogues(SceneCatalogues catalogues);
+  // The names the builds are held to: those of the first assets directory built from.
+  const SceneCatalogues& catalogues() const { return catalogues_; }
 
   // Builds every templates/*.json of `assets_dir` (in name order) into `library`.
   // Returns how many templates were built.
@@ -89,6 +99,7 @@ class TemplateBuilder {
     std::string file;  // where it was first described
   };
 
+  void LoadCatalogues(const std::filesystem::path& assets_dir, std::vector<AssetProblem>& errors);
   ComponentFactory::Materials ReadMaterials(JsonAssetReader& json, const Json& root);
   std::shared_ptr<Material> ReadMaterial(JsonAssetReader& json, const std::string& name,
                                          const Json& value, const std::string& path);
@@ -101,6 +112,8 @@ class TemplateBuilder {
                         const std::string& path, GameObject& object);
 
   Scene& scene_;
+  SceneCatalogues catalogues_;
+  bool catalogues_loaded_ = false;
   bool reading_scene_ = false;
   std::map<std::string, SharedMaterial, std::less<>> materials_;
   std::map<std::string, std::string, std::less<>> built_in_;  // template name → file

@@ -1,5 +1,6 @@
 #include "ui/game_ui_controller.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/mediation_manager.h"
@@ -61,7 +62,8 @@ int GameUIController::WrappedLabelNumber(int level) {
   PreferenceStore& raw = *GameController::RawPrefs();
   int value = raw.GetInt(RawPrefKeys::DUMMY_TEXT_KEY);
   if (wrappedLabelLevel_ < 0) wrappedLabelLevel_ = CountedLevel(raw, value, level);
-  if (wrappedLabelLevel_ != level) {
+  // A damaged store may hold the highest count there is; the label stays at it.
+  if (wrappedLabelLevel_ != level && value < std::numeric_limits<int>::max()) {
     ++value;
     raw.SetInt(RawPrefKeys::DUMMY_TEXT_KEY, value);
     Debug::Log("store_text_index" + std::to_string(value));

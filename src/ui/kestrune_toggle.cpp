@@ -46,8 +46,8 @@ const ComponentFields& KestruneToggle::Fields() {
   static const ComponentFields fields{
       field::Flag<K>("value", [](K& toggle, const bool& v) { toggle.value_ = v; }),
       field::Flag<K>("interactable", [](K& toggle, const bool& v) { toggle.interactable_ = v; }),
-      field::Text("trueSprite", &K::trueSprite),
-      field::Text("falseSprite", &K::falseSprite),
+      field::Text("trueSprite", &K::trueSprite).NameIn(NameList::Sprite),
+      field::Text("falseSprite", &K::falseSprite).NameIn(NameList::Sprite),
       field::Flag("clickOnly", &K::clickOnly),
       field::Actions("onValueChange", &K::onValueChange),
   };

@@ -64,8 +64,9 @@ void CoinsRain::RainCoins(int amount) {
 const ComponentFields& CoinsRain::Fields() {
   static const ComponentFields fields{
       field::Reference("coinPrototype", &CoinsRain::coinPrototype),
-      field::Int("poolSize", &CoinsRain::poolSize)
-          .Must([](int size) { return size >= 0; }, "a pool size cannot be negative"),
+      // Every coin of the pool is made at the start; far more than a screen shows would
+      // take the memory of the whole game.
+      field::Int("poolSize", &CoinsRain::poolSize).Within(0, 1000),
   };
   return fields;
 }

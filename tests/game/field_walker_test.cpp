@@ -28,6 +28,10 @@ class Gadget final : public ComponentOf<Gadget> {
   int spare = 0;
   int price = 0;
   float share = 0.0f;
+  Vec2Int box{1, 1};
+  Vec2 spot{0.0f};
+  std::string mesh;
+  std::string sprite;
 
   static const ComponentFields& Fields() {
     static const ComponentFields fields{
@@ -49,6 +53,10 @@ class Gadget final : public ComponentOf<Gadget> {
         field::Int("spare", &Gadget::spare).NonNegative(),
         field::Int("price", &Gadget::price).Within(0, 100),
         field::Number("share", &Gadget::share).Within(0.0f, 1.0f),
+        field::Pixels("box", &Gadget::box).Positive(),
+        field::Point("spot", &Gadget::spot),
+        field::Text("mesh", &Gadget::mesh).NameIn(NameList::Mesh),
+        field::Text("sprite", &Gadget::sprite).NameIn(NameList::Sprite),
     };
     return fields;
   }
@@ -136,6 +144,9 @@ TEST(FieldWalkerTest, SignsAndBoundsHoldForWholeNumbersAsForFloats) {
       {R"({"price": -2147483648})", "/c/price", "must be from 0 to 100, found -2147483648"},
       {R"({"price": 101})", "/c/price", "must be from 0 to 100, found 101"},
       {R"({"share": 1.5})", "/c/share", "must be from 0 to 1, found 1.5"},
+      {R"({"box": [3, 0]})", "/c/box", "each value must be above 0, found [3, 0]"},
+      {R"({"spot": [0, 1e39]})", "/c/spot/1",
+       "the number is beyond the range of a game value (about 3.4e38)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -145,9 +156,27 @@ TEST(FieldWalkerTest, SignsAndBoundsHoldForWholeNumbersAsForFloats) {
     EXPECT_EQ(read.errors.size(), 1u) << read.List();
   }
   Scene scene;
-  const Read edges = Walk(scene, R"({"count": 1, "spare": 0, "price": 100, "share": 0})");
+  const Read edges =
+      Walk(scene, R"({"count": 1, "spare": 0, "price": 100, "share": 0, "box": [1, 1]})");
   EXPECT_TRUE(edges.errors.empty()) << edges.List();
   EXPECT_EQ(edges.gadget->price, 100);
+}
+
+// The meshes are the game's own and always known; the sprites come with an assets
+// directory, and a walker given none leaves them unchecked.
+TEST(FieldWalkerTest, ANameNoListKnowsIsRefusedWithTheNearestKnownOne) {
+  Scene scene;
+  const Read misspelt = Walk(scene, R"({"mesh": "car_2_bdoy", "sprite": "buton"})");
+  EXPECT_TRUE(
+      misspelt.Reported("/c/mesh",
+                        "no mesh \"car_2_bdoy\" among the meshes the game makes; did you mean "
+                        "\"car_2_body\"?"))
+      << misspelt.List();
+  EXPECT_EQ(misspelt.errors.size(), 1u) << misspelt.List();
+  EXPECT_EQ(misspelt.gadget->mesh, "");
+  EXPECT_EQ(misspelt.gadget->sprite, "buton");
+  const Read known = Walk(scene, R"({"mesh": "car_2_body"})");
+  EXPECT_TRUE(known.errors.empty()) << known.List();
 }
 
 TEST(FieldWalkerTest, AnEmptyReferenceIsRefusedAndADotIsTheComponentsOwnObject) {

@@ -709,15 +709,15 @@ INSTANTIATE_TEST_SUITE_P(
                       return at + "/components/0/clip";
                     },
                     "missing; a AudioSource needs it"},
-        BrokenScene{
-            "ClipWithNoSoundFile",
-            [](Json& s) {
-              std::string at;
-              Json& hammer = Named(s, "objects", "Hammer", at);
-              Named(hammer, "children", "DestroySound", at)["components"][0]["clip"] = "crash";
-              return std::string();
-            },
-            "Hammer/DestroySound: the AudioSource's clip \"crash\" has no sounds/crash.wav"},
+        BrokenScene{"ClipWithNoSoundFile",
+                    [](Json& s) {
+                      std::string at;
+                      Json& hammer = Named(s, "objects", "Hammer", at);
+                      Named(hammer, "children", "DestroySound", at)["components"][0]["clip"] =
+                          "crash";
+                      return at + "/components/0/clip";
+                    },
+                    "no clip \"crash\" in sounds/; did you mean"},
         BrokenScene{"DuplicateButtonName",
                     [](Json& s) {
                       std::string at;

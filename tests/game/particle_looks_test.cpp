@@ -40,6 +40,8 @@ TEST(ParticleLooks, ReportsBadEntriesWithTheirPathAndKeepsTheGoodOnes) {
       {R"({"size": -1})", "/effects/Bad"},
       {R"({"pull": -1})", "/effects/Bad"},
       {R"({"spread": -0.5})", "/effects/Bad"},
+      {R"({"burst": 2147483647})", "/effects/Bad"},
+      {R"({"rate": 1e30})", "/effects/Bad"},
       {R"({"colour": [1, 1, 1, 1]})", "/effects/Bad/colour"},
       {R"({"color": [1, 1]})", "/effects/Bad/color"},
       {R"(7)", "/effects/Bad"},

@@ -96,7 +96,8 @@ const BrokenFile kBrokenFiles[] = {
      "ui/sprites.json: /sprites/coin/corners: unknown field"},
     {"SoundSettings", "sounds/sound_settings.json",
      Edit([](Json& root) { root["hornShort"] = "horn_shrt"; }),
-     "sounds/sound_settings.json: /hornShort: the clip \"horn_shrt\" has no sounds/horn_shrt.wav"},
+     "sounds/sound_settings.json: /hornShort: no clip \"horn_shrt\" in sounds/; did you mean "
+     "\"horn_short\"?"},
     {"AdNetwork", "ads/ad_network.json", Edit([](Json& root) { root["fillRate"] = 2; }),
      "ads/ad_network.json: /fillRate: must be a number from 0 to 1"},
 };

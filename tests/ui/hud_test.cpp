@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,18 @@ TEST_F(HudTest, TheWrappedCountAdvancesOncePerLevelAndSurvivesARelaunch) {
   Relaunch();
   EXPECT_EQ(hud_.LevelLabel(), "LEVEL 37");
   EXPECT_EQ(DummyTextKey(), 37);
+}
+
+TEST_F(HudTest, ADamagedCountAtTheTopOfItsRangeStaysThere) {
+  StartScene();
+  GC::instance->DummyText = true;
+  store_->SetInt("DummyText", std::numeric_limits<int>::max());
+  for (int level : {11, 12, 13}) {
+    GC::SetCurrentLevelId(level);
+    UIController::SetLevel(level);
+    EXPECT_EQ(hud_.LevelLabel(), "LEVEL 2147483647") << level;
+  }
+  EXPECT_EQ(DummyTextKey(), std::numeric_limits<int>::max());
 }
 
 TEST_F(HudTest, TheDeveloperNextLevelEmptiesTheFieldAndStartsNothingAtLevelZeroOrABonusStage) {

@@ -24,7 +24,8 @@ const ComponentFields& AudioSource::Fields() {
   static const ComponentFields fields{
       field::Text("clip", &AudioSource::clip)
           .Required()
-          .Must(&AudioSource::IsClipName, "must be a clip name without folder or extension"),
+          .Must(&AudioSource::IsClipName, "must be a clip name without folder or extension")
+          .NameIn(NameList::SoundClip),
   };
   return fields;
 }

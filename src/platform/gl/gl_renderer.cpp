@@ -20,6 +20,7 @@
 #include "platform/gl/ui_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_catalogue.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/game_object.h"
@@ -352,7 +353,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   impl->shadowQuad->indexCount = static_cast<int>(quad.indices.size());
   std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(impl)));
   // Made now, so the first car out of its pool costs its frame nothing extra.
-  for (const std::string& name : ProceduralMeshes::KnownNames()) renderer->MeshNamed(name);
+  for (const std::string& name : MeshCatalogue::Names().names()) renderer->MeshNamed(name);
   return renderer;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 #include "platform/gl/prop_meshes.h"
+#include "platform/render/mesh_catalogue.h"
 
 namespace unpark {
 namespace {
@@ -36,17 +36,6 @@ class Dice {
 };
 
 // ---- Cars ----
-
-// Body length in cells for "car_<N>_body"/"car_<N>_windows", or 0.
-int CarCells(std::string_view name, std::string_view suffix) {
-  if (!name.starts_with("car_") || !name.ends_with(suffix)) return 0;
-  const std::string_view digits = name.substr(4, name.size() - 4 - suffix.size());
-  int cells = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cells);
-  if (error != std::errc() || end != digits.data() + digits.size() || cells < 1 || cells > 9)
-    return 0;
-  return cells;
-}
 
 float CabinLength(float length) {
   return std::max(length - 0.6f, 0.5f);
@@ -163,13 +152,12 @@ struct Side {
   Vec2 inward;  // the direction towards the lot
 };
 
-std::optional<Side> SideNamed(std::string_view side) {
-  if (side == "top") return Side{{-20, 0}, {20, 10}, {0, -1}};
-  if (side == "right") return Side{{0, -30}, {10, 10}, {-1, 0}};
-  if (side == "bottom") return Side{{-30, -10}, {10, 0}, {0, 1}};
-  if (side == "left") return Side{{-10, -10}, {0, 30}, {1, 0}};
-  return std::nullopt;
-}
+// In the order of MeshCatalogue::kSides.
+constexpr Side kSides[] = {{{-20, 0}, {20, 10}, {0, -1}},
+                           {{0, -30}, {10, 10}, {-1, 0}},
+                           {{-30, -10}, {10, 0}, {0, 1}},
+                           {{-10, -10}, {0, 30}, {1, 0}}};
+static_assert(std::size(kSides) == MeshCatalogue::kSides.size());
 
 // A band `depth` deep along the side's edge nearest the lot.
 std::pair<Vec2, Vec2> EdgeBand(const Side& side, float from, float depth) {
@@ -293,69 +281,36 @@ void Harbour(MeshBuilder& mesh, Dice& dice, const Side& side) {
   }
 }
 
-std::optional<MeshData> Surroundings(std::string_view name) {
-  const std::size_t split = name.find('_');
-  if (split == std::string_view::npos) return std::nullopt;
-  const std::string_view theme = name.substr(0, split);
-  const std::optional<Side> side = SideNamed(name.substr(split + 1));
-  if (!side) return std::nullopt;
+using Scenery = void (*)(MeshBuilder&, Dice&, const Side&);
+// In the order of MeshCatalogue::kThemes.
+constexpr Scenery kThemes[] = {City, Park, Harbour};
+static_assert(std::size(kThemes) == MeshCatalogue::kThemes.size());
+
+MeshData Surroundings(std::string_view name, MeshCatalogue::SurroundingsMesh where) {
   Dice dice(name);
   MeshBuilder mesh;
-  if (theme == "city") {
-    City(mesh, dice, *side);
-  } else if (theme == "park") {
-    Park(mesh, dice, *side);
-  } else if (theme == "harbour") {
-    Harbour(mesh, dice, *side);
-  } else {
-    return std::nullopt;
-  }
+  kThemes[where.theme](mesh, dice, kSides[where.side]);
   return mesh.Take();
 }
 
+MeshData Box() {
+  return MeshBuilder().Box({0, 0, 0}, {1, 1, 1}, Painted()).Take();
+}
+
+using Maker = MeshData (*)();
+// In the order of MeshCatalogue::kShapes.
+constexpr Maker kShapes[] = {Kerb,    KerbCorner,  Road,       ParkingTile, GateBoom,
+                             Barrier, BarrierPost, BarrierArm, Cone,        Box};
+static_assert(std::size(kShapes) == MeshCatalogue::kShapes.size());
 }  // namespace
 
 std::optional<MeshData> ProceduralMeshes::Build(std::string_view name) {
-  if (const int cells = CarCells(name, "_body")) return CarBody(cells);
-  if (const int cells = CarCells(name, "_windows")) return CarWindows(cells);
-  using Maker = MeshData (*)();
-  static constexpr std::pair<std::string_view, Maker> kFixed[] = {
-      {"kerb", Kerb},
-      {"kerb_corner", KerbCorner},
-      {"road", Road},
-      {"parking_tile", ParkingTile},
-      {"gate_boom", GateBoom},
-      {"barrier", Barrier},
-      {"barrier_post", BarrierPost},
-      {"barrier_arm", BarrierArm},
-      {"cone", Cone},
-      {"box",
-       [] {
-         return MeshBuilder().Box({0, 0, 0}, {1, 1, 1}, Painted()).Take();
-       }},
-  };
-  for (const auto& [fixed, make] : kFixed) {
-    if (fixed == name) return make();
-  }
-  if (std::optional<MeshData> prop = PropMeshes::Build(name)) return prop;
-  return Surroundings(name);
-}
-
-std::vector<std::string> ProceduralMeshes::KnownNames() {
-  std::vector<std::string> names = {"car_2_body",   "car_2_windows",
-                                    "car_3_body",   "car_3_windows",
-                                    "kerb",         "kerb_corner",
-                                    "road",         "parking_tile",
-                                    "gate_boom",    "barrier",
-                                    "barrier_post", "barrier_arm",
-                                    "cone",         "box"};
-  for (const char* theme : {"city", "park", "harbour"}) {
-    for (const char* side : {"top", "right", "bottom", "left"}) {
-      names.push_back(std::string(theme) + "_" + side);
-    }
-  }
-  for (std::string& prop : PropMeshes::Names()) names.push_back(std::move(prop));
-  return names;
+  if (const auto car = MeshCatalogue::Car(name))
+    return car->part == 0 ? CarBody(car->cells) : CarWindows(car->cells);
+  if (const auto where = MeshCatalogue::Surroundings(name)) return Surroundings(name, *where);
+  if (const auto shape = MeshCatalogue::Shape(name)) return kShapes[*shape]();
+  if (const auto prop = MeshCatalogue::Prop(name)) return PropMeshes::Build(*prop);
+  return std::nullopt;
 }
 
 }  // namespace unpark

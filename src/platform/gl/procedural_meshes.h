@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's meshes, made by code from their names (the "mesh" of a MeshRenderer):
-//   car_<N>_body, car_<N>_windows   a car N cells long: body with cabin roof, wheels and
-//                                    lamps (painted with the car's colour); the glass
+// The game's meshes, made by code from their names: every name of MeshCatalogue
+// (platform/render/mesh_catalogue.h) and no other.
+//   car_<N>_body, car_<N>_windows   body with cabin roof, wheels and lamps (painted with the
+//                                    car's colour); the glass
 //   kerb, kerb_corner, road, parking_tile, gate_boom          the playing field
 //   barrier, barrier_post, barrier_arm, cone                   the obstacles
 //   <theme>_<side>                   the surroundings of a theme (city, park, harbour)
@@ -12,9 +13,7 @@
 // Each mesh lies where its renderer's bounds say, so culling and the picture agree.
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/gl/mesh_builder.h"
 
@@ -24,8 +23,6 @@ class ProceduralMeshes {
  public:
   // The mesh called `name`, or none for a name the game does not make.
   static std::optional<MeshData> Build(std::string_view name);
-  // Every fixed name (the car names for 2 and 3 cells among them).
-  static std::vector<std::string> KnownNames();
 };
 
 }  // namespace unpark

@@ -1,6 +1,8 @@
 #include "platform/gl/prop_meshes.h"
 
-#include <utility>
+#include <iterator>
+
+#include "platform/render/mesh_catalogue.h"
 
 namespace unpark {
 namespace {
@@ -116,33 +118,16 @@ MeshData Coin() {
 }
 
 using Maker = MeshData (*)();
-constexpr std::pair<std::string_view, Maker> kProps[] = {
-    {"traffic_light", TrafficLight},
-    {"sign_post", SignPost},
-    {"route_sign_face", RouteSignFace},
-    {"arrow_sign_board", ArrowSignBoard},
-    {"arrow", Arrow},
-    {"building_sign_board", BuildingSignBoard},
-    {"figure_body", FigureBody},
-    {"figure_leg", FigureLeg},
-    {"figure_arm", FigureArm},
-    {"balloon", Balloon},
-    {"coin", Coin},
-};
+// In the order of MeshCatalogue::kProps.
+constexpr Maker kProps[] = {TrafficLight, SignPost,          RouteSignFace, ArrowSignBoard,
+                            Arrow,        BuildingSignBoard, FigureBody,    FigureLeg,
+                            FigureArm,    Balloon,           Coin};
+static_assert(std::size(kProps) == MeshCatalogue::kProps.size());
 
 }  // namespace
 
-std::optional<MeshData> PropMeshes::Build(std::string_view name) {
-  for (const auto& [prop, make] : kProps) {
-    if (prop == name) return make();
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> PropMeshes::Names() {
-  std::vector<std::string> names;
-  for (const auto& [prop, make] : kProps) names.emplace_back(prop);
-  return names;
+MeshData PropMeshes::Build(std::size_t prop) {
+  return kProps[prop]();
 }
 
 }  // namespace unpark

@@ -13,10 +13,7 @@
 //   coin                             a flat gold disc
 // Each mesh lies inside the bounds its renderers give in the scene.
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstddef>
 
 #include "platform/gl/mesh_builder.h"
 
@@ -24,8 +21,8 @@ namespace unpark {
 
 class PropMeshes {
  public:
-  static std::optional<MeshData> Build(std::string_view name);
-  static std::vector<std::string> Names();
+  // The prop at `prop` of MeshCatalogue::kProps.
+  static MeshData Build(std::size_t prop);
 };
 
 }  // namespace unpark

@@ -45,7 +45,10 @@ Vec3 MeshRenderer::worldHalfExtents() const {
 
 const ComponentFields& MeshRenderer::Fields() {
   static const ComponentFields fields{
-      field::Text("mesh", &MeshRenderer::mesh),
+      field::Text("mesh", &MeshRenderer::mesh)
+          .NameIn(NameList::Mesh)
+          .Must([](const std::string& name) { return !name.empty(); },
+                "names no mesh; a renderer without \"mesh\" draws a box"),
       field::MaterialName("material", &MeshRenderer::sharedMaterial),
       field::Vector("boundsCenter", &MeshRenderer::boundsCenter),
       field::Vector("boundsSize", &MeshRenderer::boundsSize),

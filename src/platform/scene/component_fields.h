@@ -17,7 +17,9 @@
 // the component, a `Check`) sees every field above it already applied.
 //
 // A number, whole or not, can be held `Positive`, `NonNegative` or `Within` a lowest and
-// highest value; `Must` adds any other rule with its message.
+// highest value; `Must` adds any other rule with its message. A text can be held `NameIn`
+// one of the lists of names the game knows (its meshes, sprites, clips): a name that is on
+// none is refused with the nearest known one.
 //
 // The table is data only: the scene builder reads the JSON, walks the table and reports
 // every problem (wrong type, bad value, missing, bad reference) with its JSON path. A value
@@ -84,6 +86,10 @@ struct Bounds {
   T max;
 };
 
+// The lists of names a text field may be held to; the scene's loader has the lists
+// (platform/scene/name_catalogue.h). An empty text names nothing and is not looked up.
+enum class NameList { Mesh, Sprite, SoundClip };
+
 template <class T>
 struct FieldRule {
   std::function<bool(const FieldOwner&, const T&)> holds;
@@ -96,6 +102,7 @@ struct ValueField {
   FieldCondition required;
   Sign sign = Sign::Any;
   std::optional<Bounds<T>> bounds;  // numbers only
+  std::optional<NameList> names;    // texts only
   std::vector<FieldRule<T>> rules;
   std::function<void(const FieldOwner&, const T&)> set;
 };
@@ -259,6 +266,10 @@ class ValueBuilder : public detail::Requirable<Owner, ValueBuilder<Owner, T>> {
   }
   ValueBuilder& Within(T min, T max) requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
     described_.bounds = Bounds<T>{min, max};
+    return *this;
+  }
+  ValueBuilder& NameIn(NameList list) requires(std::is_same_v<T, std::string>) {
+    described_.names = list;
     return *this;
   }
   // `holds` takes the value, or the owner as read so far and the value.

@@ -12,7 +12,7 @@ void Image::SetFillAmount(float amount) {
 
 const ComponentFields& Image::Fields() {
   static const ComponentFields fields{
-      field::Text("sprite", &Image::sprite),
+      field::Text("sprite", &Image::sprite).NameIn(NameList::Sprite),
       field::Colour<Image>("color", [](Image& image, const Color& c) { image.color = c; }),
       field::Number("fillAmount", &Image::SetFillAmount)
           .Must([](float amount) { return amount >= 0.0f && amount <= 1.0f; },

@@ -1,4 +1,5 @@
 #include "platform/gl/procedural_meshes.h"
+#include "platform/render/mesh_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,18 @@ TEST(ProceduralMeshes, FacesPointAwayFromTheShapeTheyClose) {
     EXPECT_NEAR(glm::length(a.normal), 1.0f, 1e-4f);
     EXPECT_GT(glm::dot(a.normal, middle - inside), -1e-4f) << "triangle " << i / 3;
   }
-  for (const std::string& name : ProceduralMeshes::KnownNames())
-    EXPECT_TRUE(ProceduralMeshes::Build(name)) << name;
+}
+
+// The loader lets a renderer name exactly the catalogue's meshes, so each one must be
+// made, and a name beside them must not be (it would be drawn, yet refused at load).
+TEST(ProceduralMeshes, MakesEveryMeshOfTheCatalogueAndNoOther) {
+  for (const std::string& name : MeshCatalogue::Names().names()) {
+    const std::optional<MeshData> mesh = ProceduralMeshes::Build(name);
+    ASSERT_TRUE(mesh) << name;
+    EXPECT_FALSE(mesh->indices.empty()) << name;
+  }
+  for (const char* name : {"car_02_body", "car_2_body_", "city_", "_top", "city_middle", "boxes"})
+    EXPECT_FALSE(ProceduralMeshes::Build(name)) << name;
 }
 
 }  // namespace
