@@ -290,22 +290,36 @@ class Search {
   // `state_` onto `onLot_`, the board and the cells' owners. Those move only the cars
   // that stand elsewhere than in the state loaded before, which is mostly one.
   void Load() {
-    // Every car off its old cells before any car onto its new ones, which may be the same.
-    for (const bool onto : {false, true}) {
-      for (int c = 0; c < cars_; ++c) {
-        const std::size_t i = static_cast<std::size_t>(c);
-        if (loaded_[i] == state_[i]) continue;
-        if (onto) {
-          Move(c, LotModel::kGone, state_[i]);
-          loaded_[i] = state_[i];
-        } else {
-          Move(c, loaded_[i], LotModel::kGone);
-        }
+    // The cars that moved, found eight places at a time.
+    std::array<std::uint8_t, LotModel::kMaxCars> moved;
+    int count = 0;
+    for (int first = 0; first < cars_; first += 8) {
+      std::uint64_t was = 0;
+      std::uint64_t now = 0;
+      std::memcpy(&was, loaded_.data() + first, 8);
+      std::memcpy(&now, state_.data() + first, 8);
+      for (std::uint64_t diff = was ^ now; diff != 0;) {
+        const int byte = std::countr_zero(diff) >> 3;
+        diff &= ~(std::uint64_t{0xff} << (byte * 8));
+        if (first + byte < cars_)
+          moved[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(first + byte);
       }
     }
-    onLot_ = {};
-    for (int c = 0; c < cars_; ++c) {
-      if (state_[static_cast<std::size_t>(c)] != LotModel::kGone) onLot_.Add(c);
+    // Every car off its old cells before any car onto its new ones, which may be the same.
+    for (int k = 0; k < count; ++k) {
+      const int c = moved[static_cast<std::size_t>(k)];
+      Move(c, loaded_[static_cast<std::size_t>(c)], LotModel::kGone);
+    }
+    for (int k = 0; k < count; ++k) {
+      const int c = moved[static_cast<std::size_t>(k)];
+      const std::size_t i = static_cast<std::size_t>(c);
+      Move(c, LotModel::kGone, state_[i]);
+      loaded_[i] = state_[i];
+      if (state_[i] == LotModel::kGone) {
+        onLot_.Remove(c);
+      } else {
+        onLot_.Add(c);
+      }
     }
   }
 
