@@ -239,7 +239,8 @@ class Search {
            std::uint32_t stuck, int shuffles, bool weighed) {
     const auto [index, added] = table_.Insert(state_.data(), hash);
     if (added) {
-      Node node;
+      // Built where it is kept: a node put together aside and copied in stalls the store.
+      Node& node = nodes_.emplace_back();
       node.stuck = stuck;
       node.g = static_cast<std::uint16_t>(g);
       node.shuffles = static_cast<std::uint8_t>(clears ? 0 : shuffles);
@@ -249,7 +250,6 @@ class Search {
       node.parent = parent;
       node.car = static_cast<std::int16_t>(move.car);
       node.sense = static_cast<std::int8_t>(move.sense);
-      nodes_.push_back(node);
     } else {
       Node& known = nodes_[index];
       if (known.closed || known.g <= g || options_.anySolution) return false;
