@@ -152,7 +152,10 @@ class OpenList {
 // alone. While none of them moves none of them can leave, whatever the other cars do, so
 // a move of another car leads to a state with the same stuck cars, known at once; only a
 // move of a stuck car is weighed, on the board of the state expanded, and gives the new
-// state the cars that then cannot leave.
+// state the cars that then cannot leave. The stuck cars with where they stand, a core, are
+// kept once however many states share them: whether they leave in turn once one of them
+// has moved, and whether one shuffle may free them, hangs on nothing else, so each is
+// asked of a core once.
 class Search {
  public:
   Search(const LotModel& model, const SolveOptions& options)
@@ -565,7 +568,11 @@ class Search {
                  coreInfo_[parent_stuck].cars);
     coreKey_[car] = was;
     state_[car] = place;
-    if (coreInfo_[moved].after == kUnknown) coreInfo_[moved].after = After(moved, move.car, was);
+    if (coreInfo_[moved].after == kUnknown) {
+      // Asking may add cores, and move the list.
+      const std::uint32_t found = After(moved, move.car, was);
+      coreInfo_[moved].after = found;
+    }
     const std::uint32_t after = coreInfo_[moved].after;
     bool clears = false;
     std::uint32_t stuck = after;
@@ -627,9 +634,11 @@ class Search {
   // more at least. That raises the estimate by no more than a swipe can, so the first
   // solution found stays a shortest one.
   bool OneShuffleMayDo(std::uint32_t stuck) {
-    std::int8_t& known = coreInfo_[stuck].oneShuffle;
-    if (known < 0) known = OneShuffleMayDoNow(stuck) ? 1 : 0;
-    return known != 0;
+    if (coreInfo_[stuck].oneShuffle < 0) {
+      const bool may = OneShuffleMayDoNow(stuck);
+      coreInfo_[stuck].oneShuffle = may ? 1 : 0;
+    }
+    return coreInfo_[stuck].oneShuffle != 0;
   }
 
   bool OneShuffleMayDoNow(std::uint32_t stuck) {
