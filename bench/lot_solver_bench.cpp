@@ -39,9 +39,9 @@ std::vector<LotModel> ShippedModels(bool only_shuffles) {
   return models;
 }
 
-// 40 cars on 15 x 15 with twelve obstacles, some of them moving, that only shuffles win;
-// made in about a minute by `unpark-levels --max-states 200000 generate --size 15x15
-// --cars 40 --obstacles 12 --moving --min-shuffles 2 --seed 2`.
+// 40 cars on 15 x 15 with twelve obstacles, some of them moving, that a shuffle wins; made
+// by an early `unpark-levels generate --size 15x15 --cars 40 --obstacles 12 --moving` and
+// kept as it was, so that its figures compare from one change of the solver to the next.
 constexpr const char* kWorstLot =
     R"({"LevelIndex":53,"movableObjects":[{"angle":90,"kind":"car_2","position":[6,11]},{"angle":180,"kind":"car_2","position":[5,7]},{"angle":0,"kind":"car_2","position":[11,1]},{"angle":180,"kind":"car_2","position":[6,10]},{"angle":180,"kind":"car_3","position":[7,6]},{"angle":270,"kind":"car_2","position":[3,10]},{"angle":180,"kind":"car_2","position":[3,5]},{"angle":180,"kind":"car_2","position":[10,3]},{"angle":90,"kind":"car_2","position":[3,1]},{"angle":0,"kind":"car_2","position":[6,1]},{"angle":0,"kind":"car_2","position":[12,2]},{"angle":0,"kind":"car_2","position":[10,7]},{"angle":90,"kind":"car_2","position":[9,7]},{"angle":0,"kind":"car_3","position":[14,12]},{"angle":180,"kind":"car_2","position":[10,5]},{"angle":90,"kind":"car_2","position":[11,0]},{"angle":180,"kind":"car_2","position":[6,7]},{"angle":90,"kind":"car_3","position":[10,1]},{"angle":270,"kind":"car_3","position":[12,0]},{"angle":180,"kind":"car_3","position":[12,10]},{"angle":270,"kind":"car_2","position":[4,9]},{"angle":180,"kind":"car_2","position":[2,9]},{"angle":0,"kind":"car_3","position":[11,7]},{"angle":180,"kind":"car_3","position":[9,5]},{"angle":90,"kind":"car_3","position":[11,14]},{"angle":270,"kind":"car_2","position":[2,7]},{"angle":180,"kind":"car_2","position":[6,4]},{"angle":0,"kind":"car_2","position":[2,5]},{"angle":0,"kind":"car_3","position":[7,12]},{"angle":0,"kind":"car_2","position":[11,11]},{"angle":180,"kind":"car_2","position":[8,5]},{"angle":90,"kind":"car_2","position":[5,1]},{"angle":180,"kind":"car_3","position":[8,11]},{"angle":180,"kind":"car_3","position":[14,10]},{"angle":180,"kind":"car_2","position":[14,6]},{"angle":0,"kind":"car_2","position":[2,2]},{"angle":90,"kind":"car_2","position":[10,10]},{"angle":180,"kind":"car_2","position":[14,3]},{"angle":0,"kind":"car_2","position":[3,8]},{"angle":270,"kind":"car_2","position":[11,5]}],"obstacles":[{"angle":0,"kind":"cone","position":[0,7]},{"angle":90,"kind":"moving_barrier","position":[8,13]},{"angle":90,"kind":"moving_barrier","position":[6,0]},{"angle":0,"kind":"moving_barrier","position":[0,1]},{"angle":0,"kind":"barrier","position":[2,11]},{"angle":270,"kind":"barrier","position":[12,13]},{"angle":180,"kind":"cone","position":[13,5]},{"angle":0,"kind":"moving_barrier","position":[5,4]},{"angle":270,"kind":"moving_barrier","position":[7,0]},{"angle":270,"kind":"cone","position":[0,10]},{"angle":270,"kind":"moving_barrier","position":[13,9]},{"angle":180,"kind":"moving_barrier","position":[0,3]}],"size":[15,15]})";
 
@@ -72,9 +72,12 @@ void BM_SolveEveryShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveEveryShippedLevel)->Unit(benchmark::kMillisecond);
 
-// States taken from the open list a second, on the shipped levels that need shuffles:
-// with the search as it runs, and without letting free cars leave at once, where it walks
-// every subset of them and so really branches.
+// States a second on the shipped levels that need shuffles, counted two ways: "states/s"
+// are the states expanded (taken off the open list, every swipe from them tried), and
+// "stored/s" the distinct states generated (met for the first time, estimated and stored;
+// a state met again is not counted twice). The search's speed is quoted in stored/s, the
+// count a breadth-first search would give. With the search as it runs, and without letting
+// free cars leave at once, where it walks every subset of them and so really branches.
 void BM_StatesPerSecond(benchmark::State& state) {
   std::vector<LotModel> models = ShippedModels(true);
   SolveOptions options;
@@ -96,7 +99,6 @@ void BM_StatesPerSecond(benchmark::State& state) {
   state.counters["levels"] = static_cast<double>(models.size());
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
-  // Every state met, expanded or not, is looked up and stored once.
   state.counters["stored/s"] =
       benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kIsRate);
 }
@@ -127,6 +129,33 @@ BENCHMARK(BM_WorstCaseFifteenByFifteenWithFortyCars)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond);
+
+// `unpark-levels generate --size 15x15 --cars 40 --obstacles 12 --moving --min-shuffles 3`:
+// the seconds the generator takes to climb to a crowded lot that needs three shuffles.
+void BM_GenerateWorstCaseFortyCarsThreeShuffles(benchmark::State& state) {
+  GenerateOptions options;
+  options.size = {15, 15};
+  options.cars = 40;
+  options.obstacles = 12;
+  options.movingObstacles = true;
+  options.minShuffles = 3;
+  options.seed = static_cast<unsigned>(state.range(0));
+  GeneratedLevel generated;
+  for (auto _ : state) {
+    generated = GenerateLevel(*Shipped().Database(), Shipped().templates, options);
+    benchmark::DoNotOptimize(generated.best.size);
+  }
+  if (!generated.level) state.SkipWithError("the generator did not reach three shuffles");
+  state.counters["shuffles"] = generated.analysis.shuffles;
+  state.counters["moves"] = static_cast<double>(generated.analysis.solve.moves.size());
+}
+BENCHMARK(BM_GenerateWorstCaseFortyCarsThreeShuffles)
+    ->ArgName("seed")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace unpark

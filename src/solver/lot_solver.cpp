@@ -152,7 +152,10 @@ class OpenList {
 // alone. While none of them moves none of them can leave, whatever the other cars do, so
 // a move of another car leads to a state with the same stuck cars, known at once; only a
 // move of a stuck car is weighed, on the board of the state expanded, and gives the new
-// state the cars that then cannot leave.
+// state the cars that then cannot leave. The stuck cars with where they stand, a core, are
+// kept once however many states share them: whether they leave in turn once one of them
+// has moved, and whether one shuffle may free them, hangs on nothing else, so each is
+// asked of a core once.
 class Search {
  public:
   Search(const LotModel& model, const SolveOptions& options)
@@ -163,7 +166,8 @@ class Search {
         table_(static_cast<std::size_t>(model.CarCount())),
         cars_(model.CarCount()),
         owner_(static_cast<std::size_t>(model.Width() * model.Height()), -1),
-        waitHead_(static_cast<std::size_t>(model.CarCount()), -1) {
+        waitHead_(static_cast<std::size_t>(model.CarCount()), -1),
+        cores_(static_cast<std::size_t>(model.CarCount())) {
     loaded_.fill(LotModel::kGone);
     FindCrossings();
     keeps_.assign(static_cast<std::size_t>(cars_), {});
@@ -238,7 +242,8 @@ class Search {
            std::uint32_t stuck, int shuffles, bool weighed) {
     const auto [index, added] = table_.Insert(state_.data(), hash);
     if (added) {
-      Node node;
+      // Built where it is kept: a node put together aside and copied in stalls the store.
+      Node& node = nodes_.emplace_back();
       node.stuck = stuck;
       node.g = static_cast<std::uint16_t>(g);
       node.shuffles = static_cast<std::uint8_t>(clears ? 0 : shuffles);
@@ -248,7 +253,6 @@ class Search {
       node.parent = parent;
       node.car = static_cast<std::int16_t>(move.car);
       node.sense = static_cast<std::int8_t>(move.sense);
-      nodes_.push_back(node);
     } else {
       Node& known = nodes_[index];
       if (known.closed || known.g <= g || options_.anySolution) return false;
@@ -261,34 +265,64 @@ class Search {
     return added;
   }
 
-  // The cars of the loaded state that did not leave in the last count, kept in the list of
-  // stuck sets: their index there.
+  // The cars of the loaded state that did not leave in the last count, as a core: its index.
   std::uint32_t KeepStuck() {
     CarSet stuck = onLot_;
     for (const int c : gone_) stuck.Remove(c);
-    stuckSets_.push_back(stuck);
-    return static_cast<std::uint32_t>(stuckSets_.size() - 1);
+    return CoreOf(stuck);
+  }
+
+  // The core of the cars `cars`, standing as in `state_`: its index, added when new.
+  std::uint32_t CoreOf(const CarSet& cars) {
+    std::array<std::uint8_t, LotModel::kMaxCars> key;
+    std::uint64_t hash = 0;
+    for (int c = 0; c < cars_; ++c) {
+      const std::size_t i = static_cast<std::size_t>(c);
+      key[i] = cars.Has(c) ? state_[i] : LotModel::kGone;
+      if (cars.Has(c)) hash ^= PlaceHash(c, key[i]) ^ PlaceHash(c, LotModel::kGone);
+    }
+    return FindCore(key.data(), hash, cars);
+  }
+
+  std::uint32_t FindCore(const std::uint8_t* key, std::uint64_t hash, const CarSet& cars) {
+    const auto [index, added] = cores_.Insert(key, hash);
+    if (added) coreInfo_.push_back({cars});
+    return index;
   }
 
   // `state_` onto `onLot_`, the board and the cells' owners. Those move only the cars
   // that stand elsewhere than in the state loaded before, which is mostly one.
   void Load() {
-    // Every car off its old cells before any car onto its new ones, which may be the same.
-    for (const bool onto : {false, true}) {
-      for (int c = 0; c < cars_; ++c) {
-        const std::size_t i = static_cast<std::size_t>(c);
-        if (loaded_[i] == state_[i]) continue;
-        if (onto) {
-          Move(c, LotModel::kGone, state_[i]);
-          loaded_[i] = state_[i];
-        } else {
-          Move(c, loaded_[i], LotModel::kGone);
-        }
+    // The cars that moved, found eight places at a time.
+    std::array<std::uint8_t, LotModel::kMaxCars> moved;
+    int count = 0;
+    for (int first = 0; first < cars_; first += 8) {
+      std::uint64_t was = 0;
+      std::uint64_t now = 0;
+      std::memcpy(&was, loaded_.data() + first, 8);
+      std::memcpy(&now, state_.data() + first, 8);
+      for (std::uint64_t diff = was ^ now; diff != 0;) {
+        const int byte = std::countr_zero(diff) >> 3;
+        diff &= ~(std::uint64_t{0xff} << (byte * 8));
+        if (first + byte < cars_)
+          moved[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(first + byte);
       }
     }
-    onLot_ = {};
-    for (int c = 0; c < cars_; ++c) {
-      if (state_[static_cast<std::size_t>(c)] != LotModel::kGone) onLot_.Add(c);
+    // Every car off its old cells before any car onto its new ones, which may be the same.
+    for (int k = 0; k < count; ++k) {
+      const int c = moved[static_cast<std::size_t>(k)];
+      Move(c, loaded_[static_cast<std::size_t>(c)], LotModel::kGone);
+    }
+    for (int k = 0; k < count; ++k) {
+      const int c = moved[static_cast<std::size_t>(k)];
+      const std::size_t i = static_cast<std::size_t>(c);
+      Move(c, LotModel::kGone, state_[i]);
+      loaded_[i] = state_[i];
+      if (state_[i] == LotModel::kGone) {
+        onLot_.Remove(c);
+      } else {
+        onLot_.Add(c);
+      }
     }
   }
 
@@ -439,7 +473,7 @@ class Search {
       Step(hash, index, leaving, LotModel::kGone, g, left - 1, stuck_index);
       return;
     }
-    const CarSet stuck = stuckSets_[stuck_index];
+    const CarSet stuck = coreInfo_[stuck_index].cars;
     // In a search for any win the estimate alone orders the states, and a free car's move
     // keeps it: nothing waits.
     const bool defer = !options_.anySolution;
@@ -462,7 +496,7 @@ class Search {
             Step(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left, stuck_index);
           }
         } else {
-          if (!core_loaded) LoadCore(stuck);
+          if (!core_loaded) LoadCore(stuck_index);
           core_loaded = true;
           Weigh(hash, index, {c, sense}, static_cast<std::uint8_t>(place), g, left);
         }
@@ -479,7 +513,7 @@ class Search {
     const int g = nodes_[index].g + 1;
     const int left = nodes_[index].h - nodes_[index].shuffles;
     const std::uint32_t stuck_index = nodes_[index].stuck;
-    const CarSet stuck = stuckSets_[stuck_index];
+    const CarSet stuck = coreInfo_[stuck_index].cars;
     for (int c = 0; c < cars_; ++c) {
       const std::uint8_t at = state_[static_cast<std::size_t>(c)];
       if (at == LotModel::kGone || stuck.Has(c)) continue;
@@ -492,8 +526,11 @@ class Search {
     }
   }
 
-  // The stuck cars `stuck` of the loaded state, alone on the core board.
-  void LoadCore(const CarSet& stuck) {
+  // The core `core` of the loaded state, alone on the core board.
+  void LoadCore(std::uint32_t core) {
+    const CarSet& stuck = coreInfo_[core].cars;
+    cores_.CopyOut(core, coreKey_.data());
+    coreHash_ = cores_.Hash(core);
     core_.Clear();
     inCore_ = 0;
     for (int c = 0; c < cars_; ++c) {
@@ -518,42 +555,62 @@ class Search {
   }
 
   // As `Step` for a move of a stuck car: whether the new state's cars can leave in turn is
-  // counted on the board.
+  // counted on the board. The core board holds the parent's core.
   void Weigh(std::uint64_t hash, std::uint32_t parent, LotMove move, std::uint8_t place, int g,
              int left) {
     const std::size_t car = static_cast<std::size_t>(move.car);
     const std::uint8_t was = state_[car];
     const std::uint64_t next = hash ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place);
     const std::uint32_t parent_stuck = nodes_[parent].stuck;
+    coreKey_[car] = place;
+    const std::uint32_t moved =
+        FindCore(coreKey_.data(), coreHash_ ^ PlaceHash(move.car, was) ^ PlaceHash(move.car, place),
+                 coreInfo_[parent_stuck].cars);
+    coreKey_[car] = was;
     state_[car] = place;
-    core_.Toggle(move.car, was);
-    core_.Toggle(move.car, place);
-    if (!CoreMayLeave(move.car, stuckSets_[parent_stuck])) {
-      // Still every stuck car is kept: the new state has the same stuck cars.
-      Add(next, parent, move, g, left, false, parent_stuck, 1, false);
-    } else {
+    if (coreInfo_[moved].after == kUnknown) {
+      // Asking may add cores, and move the list.
+      const std::uint32_t found = After(moved, move.car, was);
+      coreInfo_[moved].after = found;
+    }
+    const std::uint32_t after = coreInfo_[moved].after;
+    bool clears = false;
+    std::uint32_t stuck = after;
+    if (after == kClears) {
+      // The stuck cars all go once this one has moved: only now is the whole lot counted.
       Move(move.car, was, place);
-      // First the stuck cars alone: those of them that still cannot leave are kept by
-      // obstacles and one another whatever the other cars do. Only when they all go is the
-      // whole lot counted.
-      CarSet core = stuckSets_[parent_stuck];
-      const bool core_clears = LeaveInTurn(core_, core) == inCore_;
-      const bool clears = core_clears && LeaveInTurn() == left;
-      std::uint32_t stuck = 0;
-      if (!core_clears) {
-        for (const int c : gone_) core.Remove(c);
-        stuckSets_.push_back(core);
-        stuck = static_cast<std::uint32_t>(stuckSets_.size() - 1);
-      } else if (!clears) {
-        stuck = KeepStuck();
-      }
-      if (!Add(next, parent, move, g, left, clears, stuck, 1, false) && !clears)
-        stuckSets_.pop_back();
+      clears = LeaveInTurn() == left;
+      stuck = clears ? 0 : KeepStuck();
       Move(move.car, place, was);
     }
+    Add(next, parent, move, g, left, clears, stuck, 1, false);
     state_[car] = was;
-    core_.Toggle(move.car, place);
-    core_.Toggle(move.car, was);
+  }
+
+  // The cars of core `moved` (the loaded core with `car` moved from `was` to where `state_`
+  // has it) that cannot leave in turn when they stand alone: the core they form, itself when
+  // none can leave, or kClears when they all can. Those left are kept by obstacles and one
+  // another whatever the other cars do.
+  std::uint32_t After(std::uint32_t moved, int car, std::uint8_t was) {
+    const std::uint8_t place = state_[static_cast<std::size_t>(car)];
+    const CarSet cars = coreInfo_[moved].cars;
+    core_.Toggle(car, was);
+    core_.Toggle(car, place);
+    std::uint32_t after = moved;
+    if (CoreMayLeave(car, cars)) {
+      Move(car, was, place);
+      CarSet core = cars;
+      if (LeaveInTurn(core_, core) == inCore_) {
+        after = kClears;
+      } else {
+        for (const int c : gone_) core.Remove(c);
+        after = CoreOf(core);
+      }
+      Move(car, place, was);
+    }
+    core_.Toggle(car, place);
+    core_.Toggle(car, was);
+    return after;
   }
 
   // Whether any of the stuck cars `core`, alone on the core board, can leave now that `car`
@@ -577,8 +634,16 @@ class Search {
   // more at least. That raises the estimate by no more than a swipe can, so the first
   // solution found stays a shortest one.
   bool OneShuffleMayDo(std::uint32_t stuck) {
-    const CarSet core = stuckSets_[stuck];
-    LoadCore(core);
+    if (coreInfo_[stuck].oneShuffle < 0) {
+      const bool may = OneShuffleMayDoNow(stuck);
+      coreInfo_[stuck].oneShuffle = may ? 1 : 0;
+    }
+    return coreInfo_[stuck].oneShuffle != 0;
+  }
+
+  bool OneShuffleMayDoNow(std::uint32_t stuck) {
+    const CarSet core = coreInfo_[stuck].cars;
+    LoadCore(stuck);
     // A stuck car, wherever it goes, stays stuck while the others stand still; only a car
     // that stands first in the way of another can free that one by moving.
     std::fill(keeps_.begin(), keeps_.end(), CarSet{});
@@ -672,7 +737,20 @@ class Search {
   std::vector<int> waitCar_;
   std::vector<int> waitNext_;
   std::vector<LaneBits> taken_;  // the board's cars before the count
-  std::vector<CarSet> stuckSets_;
+  // Cores: cars that, once every other car has left, are kept on the lot by obstacles and
+  // one another alone, each with where its cars stand (the others kGone), stored once. What
+  // is asked of a core hangs on nothing else, so it is asked once.
+  static constexpr std::uint32_t kUnknown = 0xffffffffu;
+  static constexpr std::uint32_t kClears = 0xfffffffeu;
+  struct CoreInfo {
+    CarSet cars;
+    std::uint32_t after = kUnknown;  // see `After`
+    std::int8_t oneShuffle = -1;     // whether one shuffle may free it, −1 not asked yet
+  };
+  StateTable cores_;
+  std::vector<CoreInfo> coreInfo_;
+  std::array<std::uint8_t, LotModel::kMaxCars> coreKey_{};  // the core on the core board
+  std::uint64_t coreHash_ = 0;
 };
 
 }  // namespace

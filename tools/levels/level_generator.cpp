@@ -24,8 +24,14 @@ constexpr double kStartAllowance = 1.0;
 // How far a lost lot stands below a won one, and how much lower for each car stuck in it.
 constexpr double kLostStep = 2.0;
 constexpr double kLostPerCar = 0.5;
-// How much a wave of cars leaving adds to the height.
-constexpr double kPerWave = 1.0;
+// How much a wave of cars leaving adds to the height, and, on a lot that is won, each car
+// that cannot leave in turn and each shuffle. Those two weigh most: waves are cheap to add
+// one car at a time, and a climb that buys them settles on lots that never need a shuffle.
+// A car stuck in a won lot is a shuffle on its way, and a shuffle is what the climb is
+// after.
+constexpr double kPerWave = 0.3;
+constexpr double kPerStuckCar = 1.0;
+constexpr double kPerShuffle = 6.0;
 // Changes tried at each step of the fill and of the climb.
 constexpr int kNeighbours = 24;
 
@@ -126,12 +132,12 @@ class Generator {
     LotState rest = model->Start();
     const int in_turn = static_cast<int>(LotSolver::LeaveInTurn(*model, rest).size());
     const double cars = std::max(1, a.cars);
+    const int stuck = a.cars - in_turn;
     const double slope =
         -6.0 * in_turn / cars - 4.0 * a.leaveAtOnce / cars + kPerWave * Waves(*model);
     if (Settled(a)) {
-      climb.height = a.score - a.cars + slope;
+      climb.height = a.score - a.cars + slope + kPerStuckCar * stuck + kPerShuffle * a.shuffles;
     } else {
-      const int stuck = a.cars - in_turn;
       climb.height = slope - kLostStep - kLostPerCar * stuck;
     }
     return climb;

@@ -34,7 +34,7 @@ struct GenerateOptions {
   // lots the game's camera, turned to play, leaves that corner at the screen's edge.
   int clearNearLeft = 0;
   unsigned seed = 1;
-  int steps = 3000;  // changes tried in the climb
+  int steps = 12000;  // changes tried in the climb, at most: it ends once the targets are met
   // States per solve: a lot the solver cannot settle within them counts as lost. Lost lots
   // are the dear ones to search, and the climb steps over them anyway.
   std::size_t maxStates = 20'000;

@@ -197,7 +197,7 @@ bool ParseSize(const std::string& text, Vec2Int& size) {
   int w = 0, h = 0;
   char x = 0;
   std::istringstream in(text);
-  if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 2 || h < 2 || w > LotModel::kMaxSide ||
+  if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 1 || h < 1 || w > LotModel::kMaxSide ||
       h > LotModel::kMaxSide)
     return false;
   size = {w, h};
