@@ -125,6 +125,7 @@ class GameScene final : public ScriptHost {
                     std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();
+  void BindHint();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
 

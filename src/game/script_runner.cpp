@@ -66,6 +66,25 @@ bool ScriptRunner::Swipe(int index, ScreenDirection direction) {
   return true;
 }
 
+ScriptOutcome ScriptRunner::TapMove(const ScriptCommand& command) {
+  const int index = command.count;
+  const std::optional<Vec2> point =
+      index >= 0 && index < host_.LiveCarCount() ? host_.CarScreenPoint(index) : std::nullopt;
+  if (!point)
+    return {ScriptStatus::kError, command.line,
+            "no live car " + std::to_string(index) + " on the screen (there are " +
+                std::to_string(host_.LiveCarCount()) + ")"};
+  Tap(*point);
+  static constexpr const char* kArrows[] = {"move_up", "move_down", "move_left", "move_right"};
+  const char* arrow = kArrows[static_cast<int>(command.direction)];
+  if (!host_.PressButton(arrow))
+    return {ScriptStatus::kFailed, command.line,
+            "tap-move: car " + std::to_string(index) + " shows no arrow \"" + arrow +
+                "\" (it drives along the other axis, or cannot be selected now)"};
+  Frame();
+  return {};
+}
+
 template <class Done>
 bool ScriptRunner::WaitUntil(float seconds, Done done) {
   const long long end = frames_ + FramesFor(seconds);
@@ -237,6 +256,10 @@ ScriptOutcome ScriptRunner::Execute(const ScriptCommand& command) {
         return fail(ScriptStatus::kError, "no live car " + std::to_string(command.count) +
                                               " (there are " +
                                               std::to_string(host_.LiveCarCount()) + ")");
+      break;
+    case ScriptCommandKind::kTapMove:
+      if (ScriptOutcome moved = TapMove(command); moved.status != ScriptStatus::kFinished)
+        return moved;
       break;
     case ScriptCommandKind::kAutoplay: {
       const AutoplayResult result = Autoplay();
