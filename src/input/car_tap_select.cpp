@@ -80,9 +80,10 @@ MovableController* CarTapSelect::Selected() const {
 bool CarTapSelect::CanSelect(const MovableController& car) const {
   const LevelController* level = LevelController::instance;
   const UITouchHandler* touch = UITouchHandler::instance;
-  return UITouchHandler::Enabled() && LevelObjectsSpawner::IsLive(&car) &&
-         car.gameObject().activeInHierarchy() && car.IsInteractable() && !car.IsFinishing() &&
-         !car.isMoving() && !(level && level->isHammer_Flag) && !(touch && touch->isFlag());
+  return UITouchHandler::Enabled() && !LevelController::isReplaying() &&
+         LevelObjectsSpawner::IsLive(&car) && car.gameObject().activeInHierarchy() &&
+         car.IsInteractable() && !car.IsFinishing() && !car.isMoving() &&
+         !(level && level->isHammer_Flag) && !(touch && touch->isFlag());
 }
 
 void CarTapSelect::Tapped(MovableController& car) {

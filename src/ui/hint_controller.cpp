@@ -75,8 +75,9 @@ void HintController::OnDisable() {
 bool HintController::Blocked() const {
   const LevelController* level = LevelController::instance;
   return !UITouchHandler::Enabled() || GameController::WinStage() ||
-         LevelController::CurrentLevel() == nullptr || TutorialController::Active() ||
-         (level && level->isHammer_Flag) || car_guides::LotCars().empty();
+         LevelController::CurrentLevel() == nullptr || LevelController::isReplaying() ||
+         TutorialController::Active() || (level && level->isHammer_Flag) ||
+         car_guides::LotCars().empty();
 }
 
 void HintController::ShowHint() {

@@ -73,8 +73,9 @@ bool MoveHistory::Blocked() const {
   const LevelController* level = LevelController::instance;
   const UITouchHandler* touch = UITouchHandler::instance;
   return !UITouchHandler::Enabled() || GameController::WinStage() ||
-         LevelController::CurrentLevel() == nullptr || TutorialController::Active() ||
-         (level && level->isHammer_Flag) || (touch && touch->isFlag()) || Sliding();
+         LevelController::CurrentLevel() == nullptr || LevelController::isReplaying() ||
+         TutorialController::Active() || (level && level->isHammer_Flag) ||
+         (touch && touch->isFlag()) || Sliding();
 }
 
 void MoveHistory::Undo() {
@@ -101,7 +102,8 @@ void MoveHistory::Update() {
   StepSlide();
   Watch();
   // A level that loads, bounces in or ends starts the next one with no history.
-  if (!UITouchHandler::Enabled() || LevelController::CurrentLevel() == nullptr) {
+  if (!UITouchHandler::Enabled() || LevelController::CurrentLevel() == nullptr ||
+      LevelController::isReplaying()) {
     Forget();
     return;
   }

@@ -11,9 +11,9 @@
 // for the lot to stand still and then takes back that car's move; when that car leaves
 // instead, the press is forgotten. It does nothing while input is closed (a level
 // loading, bouncing in or won, a screen fade), while the win panel is up, while the
-// tutorial runs, in hammer mode or during a strike, and while its own slide runs. A
-// closed input switch also ends the history: the next level, a replay or a skip start
-// with none.
+// tutorial runs, in hammer mode or during a strike, during the HUD's replay and while its
+// own slide runs. A closed input switch or a replay also ends the history: the next
+// level, a replay or a skip start with none.
 
 #include <cstdint>
 #include <memory>

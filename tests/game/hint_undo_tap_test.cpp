@@ -5,10 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/grid.h"
+#include "flow/game_controller.h"
 #include "game/autoplay_planner.h"
 #include "game/game_scene.h"
 #include "game/script.h"
@@ -123,6 +127,21 @@ TEST_F(GuidesTest, EveryHintIsAShortestWinsFirstSwipe) {
     EXPECT_EQ(game().LiveCarCount(), 0);
     EXPECT_EQ(swipes, planned);
   }
+}
+
+TEST_F(GuidesTest, APricedHintIsPaidWhenItAnswersAndNeverOnCredit) {
+  BuildAndPlay("8");
+  Hint().price = 5;
+  GameController::SetTotal_CoinsCount(4);
+  ASSERT_TRUE(game().PressButton("hint"));
+  game().RunFrame();
+  EXPECT_FALSE(Hint().Shown().has_value());
+  EXPECT_EQ(GameController::Total_CoinsCount(), 4);
+  GameController::SetTotal_CoinsCount(12);
+  ASSERT_TRUE(game().PressButton("hint"));
+  game().RunFrame();
+  EXPECT_TRUE(Hint().Shown().has_value());
+  EXPECT_EQ(GameController::Total_CoinsCount(), 7);
 }
 
 TEST_F(GuidesTest, AHintWaitsForTheLotToStandStillAndIsNotGivenDuringTheTutorial) {
@@ -245,6 +264,21 @@ TEST_F(GuidesTest, UndoPressedWhileTheCarDrivesWaitsForItToPark) {
   EXPECT_EQ(History().Count(), 1);
 }
 
+TEST_F(GuidesTest, AReplayStartsTheHistoryAfresh) {
+  BuildAndPlay("8");
+  const auto start = Places();
+  SwipeCar(game(), 4, {0, 1});
+  Settle();
+  ASSERT_TRUE(game().PressButton("replay"));
+  RunSceneSeconds(game(), 2.0);
+  Settle();
+  ASSERT_EQ(Places(), start) << "the cars bounced back in at their places";
+  EXPECT_EQ(History().Count(), 0);
+  ASSERT_TRUE(game().PressButton("undo"));
+  Settle();
+  EXPECT_EQ(Places(), start);
+}
+
 TEST_F(GuidesTest, AtABonusStageUndoGivesTheMoveBack) {
   SaveAtLevel(prefs_, 10);
   prefs_.SetString("settings_actual_level_id", "8");
@@ -261,6 +295,48 @@ TEST_F(GuidesTest, AtABonusStageUndoGivesTheMoveBack) {
   Settle();
   EXPECT_EQ(State()["triesLeft"], budget);
   EXPECT_EQ(Places(), start);
+}
+
+// A restless player: swipes, tap-moves, undos and hints in quick succession, whatever is
+// moving. Once the lot stands still every car is parked on the grid and no two overlap.
+TEST_F(GuidesTest, FastMixedInputLeavesEveryCarParkedOnItsOwnCells) {
+  for (const std::string level : {"12", "20", "29"}) {
+    SCOPED_TRACE("level " + level);
+    BuildAndPlay(level);
+    std::mt19937 random(7);
+    const char* directions[] = {"up", "down", "left", "right"};
+    for (int step = 0; step < 150 && game().LiveCarCount() > 0; ++step) {
+      const int car = static_cast<int>(random() % static_cast<unsigned>(game().LiveCarCount()));
+      const std::string direction = directions[random() % 4];
+      std::string line;
+      switch (random() % 4) {
+        case 0:
+          line = "tap-move " + std::to_string(car) + " " + direction;
+          break;
+        case 1:
+          line = "swipe " + std::to_string(car) + " " + direction;
+          break;
+        case 2:
+          line = "press undo";
+          break;
+        default:
+          line = "press hint";
+      }
+      const auto parsed = ParseScript(line + "\nframes " + std::to_string(random() % 8) + "\n");
+      runner_->Run(parsed.commands);  // an arrow a car does not show is no fault here
+      if (step % 25 != 24) continue;
+      Settle();
+      std::set<std::pair<int, int>> taken;
+      const Vec2Int size = game().LevelSize();
+      for (const PlannerCar& parked : game().PlannerCars()) {
+        const Vec3 onGrid = PlaceOnGrid(parked.size, parked.cell, parked.angle, size.y).position;
+        EXPECT_LT(glm::distance(onGrid, parked.position), 1e-3f) << "car " << parked.index;
+        for (const Vec2Int cell : FootprintCells(parked.size, parked.cell, parked.angle, size.y))
+          EXPECT_TRUE(taken.insert({cell.x, cell.y}).second)
+              << "two cars on " << cell.x << "," << cell.y << " at step " << step;
+      }
+    }
+  }
 }
 
 // Tap-to-move ends where the same swipe does, move after move.
