@@ -371,7 +371,9 @@ void GameScene::BindHint() {
       const Vec2Int world = best.move->worldDirection;
       advice.direction = car_guides::DirectionOfAxis(
           Vec3(static_cast<float>(world.x), 0.0f, static_cast<float>(world.y)));
-    } else if (best.unwinnable) {
+    } else if (best.unwinnable && MovingCells().empty()) {
+      // The solver never lets a car run up to a moving barrier, so with barriers on the
+      // lot a win it cannot find may still be there, as the barriers open and close.
       advice.kind = HintAdvice::Kind::kNoWin;
     }
     return advice;

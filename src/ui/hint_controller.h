@@ -2,8 +2,9 @@
 
 // The hint: the HUD's hint button shows the next move of a shortest win from the lot as
 // it stands. The car pulses and an arrow beside it points the way, until a car on the lot
-// moves (a swipe, a tap-move, an undo), a car is struck or the level ends. When no swipes
-// can win the lot from here, it says so instead and offers undo.
+// moves (a swipe, a tap-move, an undo), a car is struck or the level ends. When the search
+// has been through every position swipes can reach from here and none wins, it says so
+// instead and offers undo (boosters aside: the hammer may still clear the way).
 //
 // The price is scene data, in coins: 0 (free) unless the scene gives another. A hint is
 // paid only when it answers (a move or the verdict that none wins); without enough coins
@@ -15,7 +16,7 @@
 //
 // The search is the lot solver's, handed in by whoever builds the scene as `planner`:
 // the game's own code knows nothing of it. `searchStates` bounds it; a lot too large to
-// settle within it gets no hint.
+// settle within it, or one whose only wins wait on a moving barrier, gets no hint.
 
 #include <functional>
 #include <optional>
