@@ -23,15 +23,24 @@ std::vector<MovableController*> LiveCars() {
 
 std::vector<MovableController*> LotCars() {
   std::vector<MovableController*> cars;
-  for (MovableController* car : LiveCars()) {
-    if (!car->IsFinishing()) cars.push_back(car);
-  }
+  LotCars(cars);
   return cars;
 }
 
+void LotCars(std::vector<MovableController*>& cars) {
+  cars.clear();
+  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+    MovableController* car = LevelObjectsSpawner::GetCar(i);
+    if (car && car->gameObject().activeInHierarchy() && !car->IsFinishing()) cars.push_back(car);
+  }
+}
+
 bool AnyCarUnderWay() {
-  for (const MovableController* car : LotCars()) {
-    if (car->isMoving() || car->isCollisionMovement()) return true;
+  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+    const MovableController* car = LevelObjectsSpawner::GetCar(i);
+    if (car && car->gameObject().activeInHierarchy() && !car->IsFinishing() &&
+        (car->isMoving() || car->isCollisionMovement()))
+      return true;
   }
   return false;
 }

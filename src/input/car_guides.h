@@ -23,6 +23,8 @@ namespace car_guides {
 std::vector<MovableController*> LiveCars();
 // Live cars that have not begun to leave the lot.
 std::vector<MovableController*> LotCars();
+// The same into `cars`, which keeps its storage: nothing is allocated frame after frame.
+void LotCars(std::vector<MovableController*>& cars);
 // A car on the lot is driving or bouncing back from a hit.
 bool AnyCarUnderWay();
 

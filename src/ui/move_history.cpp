@@ -30,11 +30,6 @@ int LiveIndexOf(const MovableController* car) {
   return at == live.end() ? -1 : static_cast<int>(at - live.begin());
 }
 
-bool OnLot(const MovableController* car) {
-  const std::vector<MovableController*> lot = car_guides::LotCars();
-  return std::find(lot.begin(), lot.end(), car) != lot.end();
-}
-
 // A move given back at a bonus stage may lift its out-of-moves panel.
 void GiveBackBonusTry() {
   NumberOfTries* tries = NumberOfTries::Instance;
@@ -114,27 +109,39 @@ void MoveHistory::Update() {
   }
 }
 
+bool MoveHistory::OnLot(const MovableController* car) const {
+  return std::find(lot_.begin(), lot_.end(), car) != lot_.end();
+}
+
+const Vec3* MoveHistory::ParkedAt(const MovableController* car) const {
+  for (const auto& [parked, at] : parked_) {
+    if (parked == car) return &at;
+  }
+  return nullptr;
+}
+
 void MoveHistory::Watch() {
-  const std::vector<MovableController*> lot = car_guides::LotCars();
+  car_guides::LotCars(lot_);
   // A car that left, was struck or went back to its pool takes its moves with it.
-  std::erase_if(moves_, [](const Move& move) { return !move.car.Alive() || !OnLot(move.car.car); });
-  std::erase_if(underWay_, [&lot](const auto& entry) {
-    return !entry.second.car.Alive() || std::find(lot.begin(), lot.end(), entry.first) == lot.end();
+  std::erase_if(moves_,
+                [this](const Move& move) { return !move.car.Alive() || !OnLot(move.car.car); });
+  std::erase_if(underWay_, [this](const auto& entry) {
+    return !entry.second.car.Alive() || !OnLot(entry.first);
   });
-  std::unordered_map<const MovableController*, Vec3> parked;
-  for (MovableController* car : lot) {
+  parkedNow_.clear();
+  for (MovableController* car : lot_) {
     if (car == slide_.car) continue;
     const bool underWay = car->isMoving() || car->isCollisionMovement();
-    const auto last = parked_.find(car);
+    const Vec3* last = ParkedAt(car);
     if (underWay) {
-      if (!underWay_.contains(car) && last != parked_.end()) {
+      if (!underWay_.contains(car) && last != nullptr) {
         underWay_[car] = Move{{car, car->gameObject().lifetime()},
-                              last->second,
+                              *last,
                               Vec3(0.0f),
                               ++moveNumber_,
                               GameController::IsBonusStage(GameController::CurrentLevelId())};
       }
-      if (last != parked_.end()) parked.emplace(car, last->second);
+      if (last != nullptr) parkedNow_.emplace_back(car, *last);
       continue;
     }
     if (const auto moved = underWay_.find(car); moved != underWay_.end()) {
@@ -149,10 +156,10 @@ void MoveHistory::Watch() {
         moves_.insert(at, move);
       }
     }
-    parked.emplace(car, car->Position());
+    parkedNow_.emplace_back(car, car->Position());
   }
-  if (slide_.car) parked.emplace(slide_.car, slide_.to);
-  parked_ = std::move(parked);
+  if (slide_.car) parkedNow_.emplace_back(slide_.car, slide_.to);
+  parked_.swap(parkedNow_);
 }
 
 void MoveHistory::TakeBack() {
@@ -172,7 +179,6 @@ void MoveHistory::TakeBack() {
     return;
   }
   slide_ = {car, move.to, move.from, 0.0f};
-  parked_[car] = move.from;
   if (move.bonusTry) GiveBackBonusTry();
   Debug::Log("Undo car " + std::to_string(LiveIndexOf(car)));
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -74,8 +75,15 @@ class MoveHistory final : public ComponentOf<MoveHistory> {
   void TakeBack();
   void StepSlide();
 
+  bool OnLot(const MovableController* car) const;
+  const Vec3* ParkedAt(const MovableController* car) const;
+
   std::vector<Move> moves_;
-  std::unordered_map<const MovableController*, Vec3> parked_;  // the last spot each car stood on
+  // The last spot each car on the lot stood on, and the same being gathered this frame:
+  // both keep their storage, so watching the lot allocates nothing frame after frame.
+  std::vector<std::pair<const MovableController*, Vec3>> parked_;
+  std::vector<std::pair<const MovableController*, Vec3>> parkedNow_;
+  std::vector<MovableController*> lot_;
   std::unordered_map<const MovableController*, Move> underWay_;
   std::uint64_t moveNumber_ = 0;
   bool pending_ = false;

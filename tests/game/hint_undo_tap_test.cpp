@@ -4,12 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/grid.h"
 #include "flow/game_controller.h"
@@ -185,6 +189,24 @@ TEST_F(GuidesTest, ALotThatCannotBeWonSaysSoAndItsUndoTakesTheMoveBack) {
   EXPECT_TRUE(State()["panels"].empty());
 }
 
+// A car jammed between two cones: the lot solver has been through every position.
+TEST_F(GuidesTest, TheSolversVerdictOnAJammedLotOpensTheNoWayOutPanel) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("unpark_jam_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"LevelIndex": 0, "size": [5, 5],
+      "obstacles": [{"kind": "cone", "position": [0, 2], "angle": 0},
+                    {"kind": "cone", "position": [3, 2], "angle": 0}],
+      "movableObjects": [{"kind": "car_2", "position": [2, 2], "angle": 90},
+                         {"kind": "car_2", "position": [4, 0], "angle": 0}]})";
+  BuildAndPlay(file.string());
+  std::filesystem::remove(file);
+  ASSERT_TRUE(game().PressButton("hint"));
+  game().RunFrame();
+  EXPECT_FALSE(Hint().Shown().has_value());
+  const Json panels = State()["panels"];
+  EXPECT_NE(std::find(panels.begin(), panels.end(), "NoWinPanel"), panels.end()) << panels;
+}
+
 TEST(HintPlannerTest, TwoCarsJammedBetweenObstaclesCannotBeWon) {
   // Cars across a one-row lot, nose to nose, each against an obstacle.
   // A car turned 90 stands on its anchor column and the one to its left.
@@ -295,6 +317,10 @@ TEST_F(GuidesTest, AtABonusStageUndoGivesTheMoveBack) {
   Settle();
   EXPECT_EQ(State()["triesLeft"], budget);
   EXPECT_EQ(Places(), start);
+  ASSERT_TRUE(game().PressButton("hint"));
+  game().RunFrame();
+  EXPECT_TRUE(Hint().Shown().has_value());
+  EXPECT_EQ(State()["triesLeft"], budget) << "a hint costs no move";
 }
 
 // A restless player: swipes, tap-moves, undos and hints in quick succession, whatever is
