@@ -75,8 +75,11 @@ ScriptOutcome ScriptRunner::TapMove(const ScriptCommand& command) {
             "no live car " + std::to_string(index) + " on the screen (there are " +
                 std::to_string(host_.LiveCarCount()) + ")"};
   Tap(*point);
-  static constexpr const char* kArrows[] = {"move_up", "move_down", "move_left", "move_right"};
-  const char* arrow = kArrows[static_cast<int>(command.direction)];
+  // The selected car's arrows are the buttons "move_" and the direction.
+  const char* arrow = "move_up";
+  if (command.direction == ScreenDirection::kDown) arrow = "move_down";
+  if (command.direction == ScreenDirection::kLeft) arrow = "move_left";
+  if (command.direction == ScreenDirection::kRight) arrow = "move_right";
   if (!host_.PressButton(arrow))
     return {ScriptStatus::kFailed, command.line,
             "tap-move: car " + std::to_string(index) + " shows no arrow \"" + arrow +
