@@ -37,6 +37,7 @@ void CheckCommand(const ScriptCommand& command) {
       if (!Finite(command.from)) Broken(where + "a point is not finite");
       break;
     case ScriptCommandKind::kSwipe:
+    case ScriptCommandKind::kTapMove:
       if (command.count < 0) Broken(where + "negative car index");
       break;
     default:

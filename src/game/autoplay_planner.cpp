@@ -231,6 +231,32 @@ std::vector<AutoplayMove> AutoplayPlanner::Moves(Vec2Int level_size,
   return moves;
 }
 
+AutoplayPlanner::Best AutoplayPlanner::BestMove(Vec2Int level_size,
+                                                const std::vector<PlannerCar>& cars,
+                                                const std::vector<Vec2Int>& blocked_cells,
+                                                const std::vector<Vec2Int>& moving_cells,
+                                                std::size_t max_states) {
+  Best best;
+  const std::optional<LotModel> lot = Model(level_size, cars, blocked_cells, moving_cells);
+  if (!lot) return best;
+  SolveOptions options;
+  options.maxStates = max_states;
+  const SolveResult result = LotSolver::Solve(*lot, options);
+  best.unwinnable = result.unwinnable;
+  if (!result.solved) return best;
+  best.swipes = static_cast<int>(result.moves.size());
+  if (result.moves.empty()) return best;
+  // The model's cars are the cars on the lot, in their live order.
+  const LotMove first = result.moves.front();
+  for (int on_lot = -1; const PlannerCar& car : cars) {
+    if (car.finishing || ++on_lot != first.car) continue;
+    const Vec2Int world = lot->WorldDirection(first);
+    best.move = AutoplayMove{car.index, world, SwipeFor(world)};
+    break;
+  }
+  return best;
+}
+
 bool AutoplayPlanner::Settled(const std::vector<PlannerCar>& cars) const {
   // A car passes over its stopping cell on the way in, and bounces on it once there.
   const bool still = std::none_of(

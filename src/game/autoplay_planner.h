@@ -36,6 +36,16 @@ class AutoplayPlanner {
   std::vector<AutoplayMove> Moves(Vec2Int level_size, const std::vector<PlannerCar>& cars,
                                   const std::vector<Vec2Int>& blocked_cells,
                                   const std::vector<Vec2Int>& moving_cells = {});
+  // The first swipe of a shortest win from the lot as it stands, its leaving cars left out,
+  // with the search stopped after `max_states` stored positions.
+  struct Best {
+    std::optional<AutoplayMove> move;
+    bool unwinnable = false;  // every position swipes can reach was searched: none wins
+    int swipes = -1;          // the length of that win, -1 without one
+  };
+  Best BestMove(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                const std::vector<Vec2Int>& blocked_cells, const std::vector<Vec2Int>& moving_cells,
+                std::size_t max_states);
   // Whether the lot stands as the last swipe given by `Moves` should leave it: every car
   // still on the lot on its cell and at rest, the car that drives off leaving.
   bool Settled(const std::vector<PlannerCar>& cars) const;

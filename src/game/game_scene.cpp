@@ -15,6 +15,8 @@
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
+#include "game/autoplay_planner.h"
+#include "input/car_guides.h"
 #include "input/tutorial_controller.h"
 #include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
@@ -48,6 +50,7 @@
 #include "scene_data/game_assets_loader.h"
 #include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
+#include "ui/hint_controller.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
@@ -62,12 +65,7 @@ const Level* CurrentLevel() {
 
 // The spawner's list keeps cars that a cleared field switched off; those are not on the lot.
 std::vector<MovableController*> LiveCars() {
-  std::vector<MovableController*> cars;
-  for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
-    MovableController* car = LevelObjectsSpawner::GetCar(i);
-    if (car && car->gameObject().activeInHierarchy()) cars.push_back(car);
-  }
-  return cars;
+  return car_guides::LiveCars();
 }
 
 Vec2Int KindSize(const MovableController& car) {
@@ -187,6 +185,7 @@ void GameScene::BindScene() {
         {static_cast<float>(view->pixelWidth()), static_cast<float>(view->pixelHeight())});
   }
   FindScreens();
+  BindHint();
 }
 
 void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
@@ -203,6 +202,31 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
         {"", "", std::string("the scene could not be started: ") + exception.what()});
     build.scene.reset();
   }
+}
+
+// The hint asks the lot solver about the lot as it stands.
+void GameScene::BindHint() {
+  HintController* hint = HintController::Of(*scene_);
+  if (!hint) return;
+  hint->planner = [this](int max_states) {
+    AutoplayPlanner planner;
+    const AutoplayPlanner::Best best =
+        planner.BestMove(LevelSize(), PlannerCars(), BlockedCells(), MovingCells(),
+                         static_cast<std::size_t>(max_states));
+    HintAdvice advice;
+    if (best.move) {
+      advice.kind = HintAdvice::Kind::kMove;
+      advice.car = best.move->index;
+      const Vec2Int world = best.move->worldDirection;
+      advice.direction = car_guides::DirectionOfAxis(
+          Vec3(static_cast<float>(world.x), 0.0f, static_cast<float>(world.y)));
+    } else if (best.unwinnable && MovingCells().empty()) {
+      // The solver never lets a car run up to a moving barrier, so with barriers on the
+      // lot a win it cannot find may still be there, as the barriers open and close.
+      advice.kind = HintAdvice::Kind::kNoWin;
+    }
+    return advice;
+  };
 }
 
 // The zoom's end shows the start panel, and opens input, only over the start screen: play
@@ -426,6 +450,11 @@ std::string GameScene::StateJson() const {
   const std::string coinText =
       screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
   const Vec2 screen = ScreenSize();
+  const HintController* hintControl = HintController::Of(*scene_);
+  const std::optional<HintAdvice> shown = hintControl ? hintControl->Shown() : std::nullopt;
+  const Json hint = shown ? Json{{"car", shown->car},
+                                 {"dir", std::string(car_guides::DirectionName(shown->direction))}}
+                          : Json(nullptr);
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -439,6 +468,7 @@ std::string GameScene::StateJson() const {
                    {"panels", panels},
                    {"triesLeft", triesLeft},
                    {"coinText", coinText},
+                   {"hint", hint},
                    {"cars", cars}};
   return state.dump();
 }

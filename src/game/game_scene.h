@@ -130,6 +130,7 @@ class GameScene final : public ScriptHost {
   void AddAdNetwork(AdNetworkSettings settings);
   void BindScene();
   void BindStartupZoom();
+  void BindHint();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
 

@@ -61,6 +61,7 @@ class LineParser {
     if (name == "tap") return Tap();
     if (name == "drag") return Drag();
     if (name == "swipe") return Swipe();
+    if (name == "tap-move") return CarAndDirection(ScriptCommandKind::kTapMove, "tap-move");
     if (name == "expect") return Expect();
     if (name == "autoplay") return Bare(ScriptCommandKind::kAutoplay);
     if (name == "state") return Bare(ScriptCommandKind::kState);
@@ -136,14 +137,18 @@ class LineParser {
     return "";
   }
 
-  std::string Swipe() {
-    command_.kind = ScriptCommandKind::kSwipe;
-    if (words_.size() != 3) return Usage("swipe CAR up|down|left|right");
+  std::string Swipe() { return CarAndDirection(ScriptCommandKind::kSwipe, "swipe"); }
+
+  // NAME CAR up|down|left|right
+  std::string CarAndDirection(ScriptCommandKind kind, std::string_view name) {
+    command_.kind = kind;
+    const std::string named(name);
+    if (words_.size() != 3) return Usage(named + " CAR up|down|left|right");
     const auto car = ParseCount(words_[1]);
-    if (!car) return "swipe: \"" + std::string(words_[1]) + "\" is not a car index >= 0";
+    if (!car) return named + ": \"" + std::string(words_[1]) + "\" is not a car index >= 0";
     const auto direction = ParseDirection(words_[2]);
     if (!direction)
-      return "swipe: \"" + std::string(words_[2]) + "\" is not one of up, down, left, right";
+      return named + ": \"" + std::string(words_[2]) + "\" is not one of up, down, left, right";
     command_.count = *car;
     command_.direction = *direction;
     return "";

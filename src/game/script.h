@@ -10,6 +10,7 @@
 //   tap X Y               press and release at a screen point (pixels, origin bottom-left)
 //   drag X1 Y1 X2 Y2 [S]  press, drag along the line over S seconds (0.2 by default), release
 //   swipe CAR DIR         drag 120 pixels from live car CAR toward up, down, left or right
+//   tap-move CAR DIR      tap live car CAR, then the arrow toward up, down, left or right
 //   autoplay              win the level being played
 //   state                 print "STATE " and the game's state as JSON
 //   background            the app goes to the background
@@ -41,6 +42,7 @@ enum class ScriptCommandKind {
   kTap,
   kDrag,
   kSwipe,
+  kTapMove,
   kAutoplay,
   kState,
   kBackground,
@@ -63,12 +65,12 @@ struct ScriptCommand {
 
   int line = 0;  // 1-based line in the script text
   ScriptCommandKind kind = ScriptCommandKind::kQuit;
-  int count = 0;         // frames: the frames; swipe: the live car index
+  int count = 0;         // frames: the frames; swipe, tap-move: the live car index
   float seconds = 0.0f;  // wait, drag
   std::string text;      // press: the button name; expect: the text to look for
   Vec2 from{0.0f};       // tap, drag
   Vec2 to{0.0f};         // drag
-  ScreenDirection direction = ScreenDirection::kUp;  // swipe
+  ScreenDirection direction = ScreenDirection::kUp;  // swipe, tap-move
 };
 
 struct ScriptError {

@@ -66,6 +66,28 @@ bool ScriptRunner::Swipe(int index, ScreenDirection direction) {
   return true;
 }
 
+ScriptOutcome ScriptRunner::TapMove(const ScriptCommand& command) {
+  const int index = command.count;
+  const std::optional<Vec2> point =
+      index >= 0 && index < host_.LiveCarCount() ? host_.CarScreenPoint(index) : std::nullopt;
+  if (!point)
+    return {ScriptStatus::kError, command.line,
+            "no live car " + std::to_string(index) + " on the screen (there are " +
+                std::to_string(host_.LiveCarCount()) + ")"};
+  Tap(*point);
+  // The selected car's arrows are the buttons "move_" and the direction.
+  const char* arrow = "move_up";
+  if (command.direction == ScreenDirection::kDown) arrow = "move_down";
+  if (command.direction == ScreenDirection::kLeft) arrow = "move_left";
+  if (command.direction == ScreenDirection::kRight) arrow = "move_right";
+  if (!host_.PressButton(arrow))
+    return {ScriptStatus::kFailed, command.line,
+            "tap-move: car " + std::to_string(index) + " shows no arrow \"" + arrow +
+                "\" (it drives along the other axis, or cannot be selected now)"};
+  Frame();
+  return {};
+}
+
 template <class Done>
 bool ScriptRunner::WaitUntil(float seconds, Done done) {
   const long long end = frames_ + FramesFor(seconds);
@@ -237,6 +259,10 @@ ScriptOutcome ScriptRunner::Execute(const ScriptCommand& command) {
         return fail(ScriptStatus::kError, "no live car " + std::to_string(command.count) +
                                               " (there are " +
                                               std::to_string(host_.LiveCarCount()) + ")");
+      break;
+    case ScriptCommandKind::kTapMove:
+      if (ScriptOutcome moved = TapMove(command); moved.status != ScriptStatus::kFinished)
+        return moved;
       break;
     case ScriptCommandKind::kAutoplay: {
       const AutoplayResult result = Autoplay();

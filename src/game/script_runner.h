@@ -69,6 +69,8 @@ class ScriptRunner {
   void Drag(Vec2 from, Vec2 to, float seconds);
   // False when there is no live car `index`.
   bool Swipe(int index, ScreenDirection direction);
+  // Taps live car `index` to select it, then its arrow toward `direction`.
+  ScriptOutcome TapMove(const ScriptCommand& command);
   // Waits for a playable level, then plays a shortest win one swipe at a time, each time
   // waiting until the swiped car has stopped or starts to leave, until the level is won.
   // Gives up after the limits.

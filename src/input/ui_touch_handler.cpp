@@ -14,6 +14,7 @@
 #include "environment/level_end_screens.h"
 #include "environment/scenery_prop.h"
 #include "flow/game_controller.h"
+#include "input/car_tap_select.h"
 #include "input/tutorial_controller.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
@@ -114,6 +115,7 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
   if (hit == nullptr) {
     LeaveHammerModeUnlessSwinging();
+    if (CarTapSelect* select = CarTapSelect::Of(scene())) select->Deselect();
     return;
   }
   auto* car = hit->GetComponent<MovableController>();
@@ -135,19 +137,29 @@ void UITouchHandler::OnDrag(const PointerEventData& eventData) {
   // Points from the finger back to where the press began.
   const Vec2 inputDelta = dragData_.PressPosition - eventData.position;
   if (glm::length(inputDelta) <= kSwipeThreshold) return;
+  if (dragData_.Movable) SwipeCar(*dragData_.Movable, inputDelta);
+}
+
+bool UITouchHandler::SwipeCar(MovableController& car, Vec2 inputDelta) {
   if (TutorialController::Active()) {
     // A swipe the step does not ask for leaves the press open for the right one.
-    if (!dragData_.Movable || !TutorialController::Approve(*dragData_.Movable, inputDelta)) return;
-    Move(inputDelta);
+    if (!TutorialController::Approve(car, inputDelta)) return false;
+    Move(car, inputDelta);
     TutorialController::NextStep();
-    return;
+    return true;
   }
-  Move(inputDelta);
+  Move(car, inputDelta);
   UIController::SetReplayButtonVisibility(true);
+  return true;
 }
 
 void UITouchHandler::OnPointerUp(const PointerEventData& eventData) {
+  // A press on a car that never became a swipe is a tap: it selects the car.
+  const bool tapped = isMouseDown_ && dragData_.Movable &&
+                      glm::length(eventData.position - dragData_.PressPosition) <= kSwipeThreshold;
   isMouseDown_ = false;
+  if (CarTapSelect* select = tapped ? CarTapSelect::Of(scene()) : nullptr)
+    select->Tapped(*dragData_.Movable);
   EnvironmentProp* pressed = pressedProp_;
   pressedProp_ = nullptr;
   // A tap begins and ends on the same prop: the end of a swipe over one is no tap.
@@ -160,10 +172,9 @@ EnvironmentProp* UITouchHandler::PropAt(Vec2 screen) const {
   return hit ? hit->GetComponent<EnvironmentProp>() : nullptr;
 }
 
-void UITouchHandler::Move(Vec2 inputDelta) {
+void UITouchHandler::Move(MovableController& car, Vec2 inputDelta) {
   // A car that has left play since the press (struck, or back in its pool) stays put.
-  MovableController* car = dragData_.Movable;
-  if (car != nullptr && car->gameObject().activeInHierarchy()) car->TryMove(inputDelta);
+  if (car.gameObject().activeInHierarchy()) car.TryMove(inputDelta);
   isMouseDown_ = false;
 }
 

@@ -81,6 +81,11 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // Replay the level just won; the level-complete panel's replay control calls it.
   void OnClick_Restart();
 
+  // What a swipe of `car` past the threshold does (`inputDelta` is the press point minus
+  // the finger): in the tutorial only the step's move, else the car's move and the HUD's
+  // replay button. False when the tutorial did not take it. Tap-to-move comes here too.
+  bool SwipeCar(MovableController& car, Vec2 inputDelta);
+
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnDrag(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
@@ -104,7 +109,7 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   // once the finger is up and the car has stopped, left or been put away.
   Routine ReportBonusFailure(MovableController* car, int level);
   void ShowTriesText();
-  void Move(Vec2 inputDelta);
+  void Move(MovableController& car, Vec2 inputDelta);
   // With hammer mode on and no strike under way: strikes `car`; true when it did.
   bool TryStrike(MovableController* car);
   void LeaveHammerModeUnlessSwinging();

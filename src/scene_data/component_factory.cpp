@@ -20,6 +20,7 @@
 #include "environment/traffic_light.h"
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
+#include "input/car_tap_select.h"
 #include "input/tutorial_controller.h"
 #include "input/tutorial_pointer.h"
 #include "input/ui_touch_handler.h"
@@ -48,7 +49,9 @@
 #include "ui/bonus_level_entry.h"
 #include "ui/booster_badges.h"
 #include "ui/game_ui_controller.h"
+#include "ui/hint_controller.h"
 #include "ui/kestrune_toggle.h"
+#include "ui/move_history.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
 #include "ui/setting_toggle.h"
@@ -135,6 +138,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<Off_Move_AbleObjects>("Off_Move_AbleObjects"),
       KindOf<Barrier_Open_Close>("Barrier_Open_Close"),
       KindOf<UITouchHandler>("UITouchHandler"),
+      KindOf<CarTapSelect>("CarTapSelect"),
       KindOf<TutorialController>("TutorialController"),
       KindOf<TutorialPointer>("TutorialPointer"),
       KindOf<TrafficLight>("TrafficLight"),
@@ -150,6 +154,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<KestruneToggle>("KestruneToggle"),
       KindOf<SettingToggle>("SettingToggle"),
       KindOf<BoosterBadges>("BoosterBadges"),
+      KindOf<HintController>("HintController"),
+      KindOf<MoveHistory>("MoveHistory"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<BonusLevelEntry>("BonusLevelEntry"),

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "game/game_scene.h"
 #include "platform/memory/memory_preference_store.h"
 #include "platform/render/mesh_catalogue.h"
@@ -52,10 +54,10 @@ TEST(MeshCatalogue, KnowsEachMeshByOneSpellingOnly) {
 // One name misspelt, or a file of names cut short, in a copy of the shipped assets.
 struct MisspeltCase {
   const char* name;
-  const char* file;  // the file changed, and the one the problem names
-  const char* from;  // its first occurrence is replaced
-  const char* to;    // null: the file ends before it
-  const char* path;
+  const char* file;     // the file changed, and the one the problem names
+  const char* from;     // its first occurrence is replaced
+  const char* to;       // null: the file ends before it
+  const char* path;     // null: where the misspelt name now stands in the scene file
   const char* message;  // a fragment of it
 };
 
@@ -64,18 +66,14 @@ const MisspeltCase kMisspelt[] = {
                  "/children/0/children/0/components/0/mesh",
                  R"(no mesh "cnoe" among the meshes the game makes; did you mean "cone"?)"},
     MisspeltCase{"Sprite", "scene/scene.json", R"("sprite": "coin")", R"("sprite": "cion")",
-                 "/objects/7/children/7/children/1/components/1/sprite",
-                 R"(no sprite "cion" in ui/sprites.json; did you mean "coin"?)"},
+                 nullptr, R"(no sprite "cion" in ui/sprites.json; did you mean "coin"?)"},
     MisspeltCase{"ToggleSprite", "scene/scene.json", R"("trueSprite": "toggle_on")",
-                 R"("trueSprite": "toggle_onn")",
-                 "/objects/8/children/2/children/7/children/4/components/2/trueSprite",
-                 R"(did you mean "toggle_on"?)"},
+                 R"("trueSprite": "toggle_onn")", nullptr, R"(did you mean "toggle_on"?)"},
     MisspeltCase{
         "ParticleLook", "templates/car_2.json", R"("name": "HitParticle")",
         R"("name": "HitParticel")", "/children/2/name",
         R"(no particle look "HitParticel" in effects/particles.json; did you mean "HitParticle"?)"},
-    MisspeltCase{"Clip", "scene/scene.json", R"("clip": "hit")", R"("clip": "hti")",
-                 "/objects/4/children/2/components/0/clip",
+    MisspeltCase{"Clip", "scene/scene.json", R"("clip": "hit")", R"("clip": "hti")", nullptr,
                  R"(no clip "hti" in sounds/; did you mean "hit"?)"},
     MisspeltCase{"SoundSettingsClip", "sounds/sound_settings.json", R"("hornShort": "horn_short")",
                  R"("hornShort": "hron_short")", "/hornShort",
@@ -92,6 +90,30 @@ const MisspeltCase& Misspelt(std::string_view name) {
 
 void PrintTo(const MisspeltCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+// The JSON pointer of the first member that reads `member` ({"key": value}), so the
+// cases do not move each time the scene gains an object.
+bool FindMember(const nlohmann::ordered_json& node, const nlohmann::ordered_json& member,
+                const std::string& at, std::string& found) {
+  if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) {
+      if (member.contains(key) && member[key] == value) return found = at + "/" + key, true;
+      if (FindMember(value, member, at + "/" + key, found)) return true;
+    }
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i)
+      if (FindMember(node[i], member, at + "/" + std::to_string(i), found)) return true;
+  }
+  return false;
+}
+
+std::string PathOf(const fs::path& file, const char* member) {
+  std::ifstream in(file);
+  std::string found;
+  FindMember(nlohmann::ordered_json::parse(in),
+             nlohmann::ordered_json::parse(std::string("{") + member + "}"), "", found);
+  return found;
 }
 
 // A copy of the shipped assets in a fresh temp directory, to break.
@@ -130,6 +152,7 @@ class MisspeltNameTest : public CopiedAssets, public ::testing::WithParamInterfa
 TEST_P(MisspeltNameTest, IsAnAssetErrorWithItsFilePathAndTheNearestName) {
   const MisspeltCase& c = GetParam();
   Replace(dir_ / c.file, c.from, c.to);
+  const std::string path = c.path ? c.path : PathOf(dir_ / c.file, c.to);
   MemoryPreferenceStore store;
   const GameSceneBuild build = GameScene::Build(dir_, store);
   EXPECT_EQ(build.scene, nullptr);
@@ -137,10 +160,10 @@ TEST_P(MisspeltNameTest, IsAnAssetErrorWithItsFilePathAndTheNearestName) {
   bool found = false;
   for (const AssetProblem& problem : build.errors) {
     got += problem.Format() + "\n";
-    found |= problem.file == c.file && problem.path == c.path &&
+    found |= problem.file == c.file && problem.path == path &&
              problem.message.find(c.message) != std::string::npos;
   }
-  EXPECT_TRUE(found) << "wanted " << c.file << ": " << c.path << ": ..." << c.message << "\ngot:\n"
+  EXPECT_TRUE(found) << "wanted " << c.file << ": " << path << ": ..." << c.message << "\ngot:\n"
                      << got;
 }
 

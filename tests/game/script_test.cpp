@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"drag 1 2 3 4 0", "seconds > 0"}, BadLine{"swipe 0", "swipe CAR"},
         BadLine{"swipe -1 up", "not a car index"},
         BadLine{"swipe 0 north", "not one of up, down, left, right"},
+        BadLine{"tap-move 0", "tap-move CAR up|down|left|right"},
+        BadLine{"tap-move x up", "tap-move: \"x\" is not a car index"},
         BadLine{"expect   ", "expect TEXT"}, BadLine{"state now", "expected \"state\""},
         BadLine{"quit 0", "expected \"quit\""}));
 
