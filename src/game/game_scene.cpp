@@ -20,6 +20,7 @@
 #include "environment/win_panel.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
+#include "game/autoplay_planner.h"
 #include "input/tutorial_controller.h"
 #include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
@@ -59,6 +60,7 @@
 #include "scene_data/template_builder.h"
 #include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
+#include "ui/move_counter.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "ui/unlock_bonus_levels.h"
@@ -348,6 +350,7 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
         std::make_unique<PreferenceCommitSystem>(store));
     GameSettingsPrefs::AddTo(*game.scene_, store);
     game.BindStartupZoom();
+    game.BindMoveCounter();
     game.scene_->Start();
   } catch (const std::exception& exception) {
     build.errors.push_back(
@@ -363,6 +366,22 @@ void GameScene::BindStartupZoom() {
   if (!camera) return;
   camera->onStartupZoomFinished = [then = startupZoomFinished_] {
     if (then && GameController::StartStage()) then();
+  };
+}
+
+// Asked when the level's cars have just been placed, so the lot on the field is the
+// level's start.
+void GameScene::BindMoveCounter() {
+  auto* counter = scene_->FindObjectOfType<MoveCounter>(true);
+  if (!counter) return;
+  counter->optimumOf = [this](const Level& level) {
+    const auto known = optima_.find(&level);
+    if (known != optima_.end()) return known->second;
+    AutoplayPlanner planner;
+    const std::optional<int> fewest =
+        planner.ShortestWin(LevelSize(), PlannerCars(), BlockedCells(), MovingCells());
+    optima_.emplace(&level, fewest);
+    return fewest;
   };
 }
 
@@ -577,6 +596,9 @@ std::string GameScene::StateJson() const {
   const std::string coinText =
       screens && screens->Update_Total_Reward_Text ? screens->Update_Total_Reward_Text->text : "";
   const Vec2 screen = ScreenSize();
+  // The saved best of the level on the field and its stars.
+  const MoveCounter* counter = scene_->FindObjectOfType<MoveCounter>(true);
+  const std::optional<LevelBest> best = counter ? counter->Best() : std::nullopt;
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -590,6 +612,9 @@ std::string GameScene::StateJson() const {
                    {"panels", panels},
                    {"triesLeft", triesLeft},
                    {"coinText", coinText},
+                   {"moves", counter ? Json(counter->Moves()) : Json(nullptr)},
+                   {"best", best ? Json(best->moves) : Json(nullptr)},
+                   {"stars", best ? Json(best->stars) : Json(nullptr)},
                    {"cars", cars}};
   return state.dump();
 }

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ class MovableController;
 class PreferenceStore;
 class Scene;
 class TutorialDatabase;
+struct Level;
 struct LevelAssets;
 
 class GameScene;
@@ -125,6 +127,8 @@ class GameScene final : public ScriptHost {
                     std::vector<AssetProblem>& errors);
   void CheckScene(std::vector<AssetProblem>& errors);
   void BindStartupZoom();
+  // The HUD's move counter learns each level's fewest moves from the solver, once a level.
+  void BindMoveCounter();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
 
@@ -145,6 +149,7 @@ class GameScene final : public ScriptHost {
   };
   std::vector<ScreenPanel> screens_;
   std::function<void()> startupZoomFinished_;
+  std::map<const Level*, std::optional<int>> optima_;
 };
 
 }  // namespace unpark
