@@ -60,6 +60,7 @@
 #include "scene_data/template_builder.h"
 #include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
+#include "ui/level_select_panel.h"
 #include "ui/move_counter.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
@@ -418,6 +419,9 @@ bool GameScene::Back() {
     return true;
   }
   if (events_->Cancel(*scene_)) return true;
+  if (auto* select = scene_->FindObjectOfType<LevelSelectPanel>(true);
+      select && select->LeavePlay())
+    return true;
   // Only a menu at the root of the game lets the player out; progress is saved on the way.
   const LevelEndScreens* screens = LevelEndScreens::Of(field_);
   const bool mainMenu =

@@ -86,8 +86,9 @@ class GameScene final : public ScriptHost {
   void RunFrame() override;
   std::vector<std::string> ButtonNames() const override;
   bool PressButton(std::string_view name) override;
-  // Hammer mode ends first; else the topmost panel with a way back closes; else, on the
-  // start screen or the main menu, the game is left (false). Elsewhere it does nothing.
+  // Hammer mode ends first; else the topmost panel with a way back closes; else a won level
+  // played again gives way to the start screen; else, on the start screen or the main menu,
+  // the game is left (false). Elsewhere it does nothing.
   bool Back() override;
   void PointerDown(Vec2 screen) override;
   void PointerDrag(Vec2 screen) override;

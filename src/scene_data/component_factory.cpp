@@ -49,6 +49,7 @@
 #include "ui/booster_badges.h"
 #include "ui/game_ui_controller.h"
 #include "ui/kestrune_toggle.h"
+#include "ui/level_select_panel.h"
 #include "ui/move_counter.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
@@ -152,6 +153,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<SettingToggle>("SettingToggle"),
       KindOf<BoosterBadges>("BoosterBadges"),
       KindOf<MoveCounter>("MoveCounter"),
+      KindOf<LevelSelectPanel>("LevelSelectPanel"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<BonusLevelEntry>("BonusLevelEntry"),

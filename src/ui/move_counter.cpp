@@ -31,7 +31,8 @@ int IndexInDatabase(const Level* level) {
 }  // namespace
 
 void MoveCounter::Update() {
-  if (LevelObjectsSpawner::CarSpawns() != spawns_) StartRound();
+  if (LevelObjectsSpawner::CarSpawns() != spawns_ || LevelController::CurrentLevel() != level_)
+    StartRound();
   if (!optimumAsked_) AskOptimum();
   Track();
   ShowCount();
@@ -42,6 +43,7 @@ void MoveCounter::StartRound() {
   moves_ = 0;
   cars_.clear();
   const Level* level = LevelController::CurrentLevel();
+  level_ = level;
   levelIndex_ = IndexInDatabase(level);
   optimum_.reset();
   optimumAsked_ = false;

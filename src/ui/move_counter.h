@@ -5,7 +5,8 @@
 // that only bumps a car against its neighbour moves nothing and counts nothing; a car the
 // hammer takes, or one put back without driving, counts nothing either.
 //
-// Each time the level's cars are spawned (a level starts, the HUD's replay) the count
+// Each time the level's cars are spawned (a level starts, the HUD's replay), and whenever
+// another level comes onto the field, the count
 // starts again from 0, and once the cars stand on the lot the fewest moves the level needs
 // is asked of `optimumOf`; the wiring answers it from the solver. At a win `RecordWin` saves the
 // best.
@@ -72,6 +73,7 @@ class MoveCounter final : public ComponentOf<MoveCounter> {
   int spawns_ = -1;
   int moves_ = 0;
   int shown_ = -1;
+  const Level* level_ = nullptr;
   int levelIndex_ = -1;
   std::optional<int> optimum_;
   bool optimumAsked_ = false;

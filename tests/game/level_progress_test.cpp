@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/game_scene.h"
 #include "game/game_scene_play.h"
 #include "input/tutorial_controller.h"
+#include "level/level_controller.h"
+#include "level/level_database.h"
 #include "platform/memory/memory_preference_store.h"
 
 namespace unpark {
@@ -50,8 +53,9 @@ class LevelProgressTest : public ::testing::Test {
     }
     RunSceneSeconds(game(), 6.0);
     ASSERT_EQ(game().LiveCarCount(), 0);
-    ASSERT_TRUE(GameController::WinStage());
   }
+
+  std::string Setting(const std::string& name) { return store_.GetString("settings_" + name); }
 
   std::optional<int> Optimum() {
     AutoplayPlanner planner;
@@ -74,6 +78,7 @@ TEST_F(LevelProgressTest, AShortestWinEarnsThreeStarsAndABetterOneReplacesAWorse
   EXPECT_EQ(State()["moves"], 0);
   EXPECT_EQ(State()["best"], 99);
   WinAlongTheSolversLine();
+  ASSERT_TRUE(GameController::WinStage());
   const Json won = State();
   EXPECT_EQ(won["moves"], *optimum);
   EXPECT_EQ(won["best"], *optimum);
@@ -119,6 +124,65 @@ TEST_F(LevelProgressTest, ACarThatDrivesOffCountsOneAndTheReplayCountsAgainFromN
   ASSERT_TRUE(game().PressButton("replay"));
   RunSceneSeconds(game(), 3.0);
   EXPECT_EQ(State()["moves"], 0);
+}
+
+TEST_F(LevelProgressTest,
+       AWonLevelPlayedAgainFromTheListLeavesTheSequenceAloneAndKeepsABetterBest) {
+  SaveAtLevel(store_, 5);
+  store_.SetString("settings_current_bonus_level_id", "1");
+  store_.SetString("settings_total_coins_count_id", "50");
+  store_.SetInt("BestMoves_2", 99);
+  store_.SetInt("BestStars_2", 1);
+  Start();
+  RunSceneSeconds(game(), 2.0);
+  ASSERT_TRUE(game().PressButton("levels"));
+  game().RunFrame();
+  const std::vector<std::string> buttons = game().ButtonNames();
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "level_3"), buttons.end());
+  EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "level_1"), buttons.end())
+      << "a level never won has no entry";
+  ASSERT_TRUE(game().PressButton("level_3"));
+  RunSceneSeconds(game(), 1.1);
+  ASSERT_TRUE(game().InputEnabled());
+  const std::optional<int> optimum = Optimum();
+  ASSERT_TRUE(optimum.has_value());
+  EXPECT_EQ(State()["databaseIndex"], 5) << "the sequence stays where it was";
+  WinAlongTheSolversLine();
+  EXPECT_FALSE(GameController::WinStage());
+  EXPECT_EQ(store_.GetInt("BestMoves_2"), *optimum);
+  EXPECT_EQ(store_.GetInt("BestStars_2"), 3);
+  EXPECT_EQ(Setting("current_level_id"), "5");
+  EXPECT_EQ(Setting("actual_level_id"), "5");
+  EXPECT_EQ(Setting("current_bonus_level_id"), "1");
+  EXPECT_EQ(Setting("total_coins_count_id"), "50") << "a level played again pays nothing";
+
+  // Back on the start screen, the sequence's own level behind it and the list over it.
+  const Json back = State();
+  EXPECT_EQ(back["level"], 5);
+  EXPECT_EQ(back["panels"], Json::array({"LevelSelectPanel"}));
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
+  ASSERT_TRUE(game().PressButton("levels_close"));
+  ASSERT_TRUE(game().PressButton("play"));
+  RunSceneSeconds(game(), 1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
+  EXPECT_EQ(State()["level"], 5);
+}
+
+TEST_F(LevelProgressTest, BackWhileAWonLevelIsPlayedAgainLeadsToTheStartScreenNotOutOfTheGame) {
+  SaveAtLevel(store_, 5);
+  store_.SetInt("BestMoves_2", 4);
+  store_.SetInt("BestStars_2", 2);
+  Start();
+  RunSceneSeconds(game(), 2.0);
+  ASSERT_TRUE(game().PressButton("levels"));
+  ASSERT_TRUE(game().PressButton("level_3"));
+  RunSceneSeconds(game(), 1.1);
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(2));
+  EXPECT_TRUE(game().Back());
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
+  EXPECT_EQ(game().LiveCarCount(), 0);
+  EXPECT_EQ(State()["panels"], Json::array({"LevelSelectPanel"}));
+  EXPECT_EQ(store_.GetInt("BestMoves_2"), 4);
 }
 
 }  // namespace
