@@ -18,6 +18,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/game_ui_controller.h"
+#include "ui/ui_controller.h"
 
 namespace unpark {
 namespace {
@@ -89,6 +91,10 @@ void LevelSelectPanel::PlayWon(int index) {
   ++round_;
   LevelController::DestroyLevel();
   LevelController::PlayAside(*level);
+  std::string label = levelLabel;
+  if (const std::size_t at = label.find("{n}"); at != std::string::npos)
+    label.replace(at, 3, std::to_string(index + 1));
+  sequenceLabel_ = SetHudLabel(label);
   CameraController::Init(*level);
   CameraController::ChangeAngleToGamePosition(*level);
 }
@@ -111,6 +117,14 @@ void LevelSelectPanel::Update() {
       false, &gameObject());
 }
 
+std::string LevelSelectPanel::SetHudLabel(const std::string& text) {
+  GameUIController* hud = UIController::instance ? UIController::instance->gameUI : nullptr;
+  if (!hud || !hud->levelText) return text;
+  std::string before = hud->levelText->text;
+  hud->levelText->text = text;
+  return before;
+}
+
 bool LevelSelectPanel::LeavePlay() {
   if (!playing_ || !LevelController::PlayingAside()) return false;
   Return();
@@ -124,6 +138,7 @@ void LevelSelectPanel::Return() {
     if (EnvironmentWinPanel* win = field->EnvironmentWinPanel()) win->HideWinCanvas();
   }
   LevelController::DestroyLevel();
+  SetHudLabel(sequenceLabel_);
   // The sequence's level comes back as it stood: its theme and its label never changed,
   // and a label written again would count on after the sequence has wrapped.
   if (const Level* current =
@@ -163,6 +178,7 @@ const ComponentFields& LevelSelectPanel::Fields() {
       field::Text("starLit", &L::starLit),
       field::Text("starUnlit", &L::starUnlit),
       field::Number("returnDelay", &L::returnDelay).NonNegative(),
+      field::Text("levelLabel", &L::levelLabel),
   };
   return fields;
 }

@@ -37,6 +37,8 @@ class LevelSelectPanel final : public ComponentOf<LevelSelectPanel> {
   std::string starLit = "\u2605";
   std::string starUnlit = "\u2606";
   float returnDelay = 3.0f;
+  // The HUD's level label while a won level is played again ("{n}": the number shown).
+  std::string levelLabel = "LEVEL {n}";
 
   void Open();
   // Back to the start screen.
@@ -53,11 +55,14 @@ class LevelSelectPanel final : public ComponentOf<LevelSelectPanel> {
   void Refresh();
   GameObject& Entry(std::size_t slot);
   void Return();
+  // Shows `text` on the HUD's level label; gives what it showed before.
+  std::string SetHudLabel(const std::string& text);
 
   std::vector<GameObject*> made_;
   bool playing_ = false;
   bool returning_ = false;
-  int round_ = 0;  // a return still waiting for an earlier play gives up
+  std::string sequenceLabel_;  // the HUD's label as the sequence left it
+  int round_ = 0;              // a return still waiting for an earlier play gives up
 };
 
 }  // namespace unpark

@@ -147,6 +147,7 @@ TEST_F(LevelProgressTest,
   const std::optional<int> optimum = Optimum();
   ASSERT_TRUE(optimum.has_value());
   EXPECT_EQ(State()["databaseIndex"], 5) << "the sequence stays where it was";
+  EXPECT_EQ(State()["levelLabel"], "LEVEL 3");
   WinAlongTheSolversLine();
   EXPECT_FALSE(GameController::WinStage());
   EXPECT_EQ(store_.GetInt("BestMoves_2"), *optimum);
@@ -159,6 +160,7 @@ TEST_F(LevelProgressTest,
   // Back on the start screen, the sequence's own level behind it and the list over it.
   const Json back = State();
   EXPECT_EQ(back["level"], 5);
+  EXPECT_EQ(back["levelLabel"], "LEVEL 6");
   EXPECT_EQ(back["panels"], Json::array({"LevelSelectPanel"}));
   EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
   ASSERT_TRUE(game().PressButton("levels_close"));
