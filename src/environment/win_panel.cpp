@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tree.h"
+#include "ui/move_counter.h"
 
 namespace unpark {
 namespace {
@@ -24,6 +25,14 @@ namespace {
 constexpr float kNoThanksDelay = 1.5f;
 constexpr float kBounceScale = 1.2f;
 constexpr float kBounceHalf = 0.1f;
+constexpr float kStarStep = 0.2f;
+constexpr float kStarGrow = 0.4f;
+
+void ReplaceAll(std::string& text, std::string_view token, const std::string& with) {
+  for (std::size_t at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + with.size()))
+    text.replace(at, token.size(), with);
+}
 
 RectTransform* RectOf(const Component* part) {
   return part ? part->gameObject().GetComponent<RectTransform>() : nullptr;
@@ -92,6 +101,7 @@ void EnvironmentWinPanel::Show(const Level& level) {
   Layout(level.Size());
   if (winCanvas) PlaceOverLot(winCanvas->transform(), lotAnchor, level.Size());
   FlyCoins();
+  ShowResult();
   if (perfectText) {
     Transform& headline = perfectText->transform();
     headline.SetLocalScale(Uniform(0.0f));
@@ -155,6 +165,41 @@ void EnvironmentWinPanel::Layout(Vec2Int size) {
     noThanksText->fontSize = static_cast<int>(height / 100.0f * 72.0f);
     Place(noThanksText, {10.0f * U, height},
           {0.0f, static_cast<float>(noThanksText->fontSize) * 0.6944444f});
+  }
+  LayOutResult(U);
+}
+
+void EnvironmentWinPanel::LayOutResult(float U) {
+  Place(movesText, movesSize * U, movesPlace * U);
+  if (movesText) movesText->fontSize = static_cast<int>(movesFont * U);
+  const float middle = static_cast<float>(stars.size() - 1) / 2.0f;
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    const float offset = (static_cast<float>(i) - middle) * starGap;
+    Place(stars[i], Vec2(starSize * U), Vec2(starsPlace.x + offset, starsPlace.y) * U);
+  }
+}
+
+void EnvironmentWinPanel::ShowResult() {
+  MoveCounter* counter = scene().FindObjectOfType<MoveCounter>(true);
+  const std::optional<MoveCounter::Win> win =
+      counter ? std::optional(counter->RecordWin()) : std::nullopt;
+  if (movesText) {
+    std::string text = movesFormat;
+    ReplaceAll(text, "{moves}", win ? std::to_string(win->moves) : "-");
+    ReplaceAll(text, "{best}", win ? std::to_string(win->best.moves) : "-");
+    movesText->text = text;
+  }
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    Image* star = stars[i];
+    if (!star) continue;
+    star->sprite = win && static_cast<int>(i) < win->stars ? starLit : starUnlit;
+    Transform& place = star->transform();
+    place.SetLocalScale(Uniform(0.0f));
+    scene()
+        .tweens()
+        .Scale(place, Uniform(1.0f), kStarGrow)
+        .SetEase(Ease::BackOut)
+        .SetDelay(starDelay + kStarStep * static_cast<float>(i));
   }
 }
 
@@ -246,6 +291,13 @@ void EnvironmentWinPanel::Init(const EnvironmentWinPanel& other) {
   CopyFont(coinsText, other.coinsText);
   CopyFont(getX3ButtonText, other.getX3ButtonText);
   CopyFont(noThanksText, other.noThanksText);
+  CopySize(movesText, other.movesText);
+  CopyFont(movesText, other.movesText);
+  if (movesText && other.movesText) movesText->text = other.movesText->text;
+  for (std::size_t i = 0; i < stars.size() && i < other.stars.size(); ++i) {
+    CopySize(stars[i], other.stars[i]);
+    if (stars[i] && other.stars[i]) stars[i]->sprite = other.stars[i]->sprite;
+  }
   if (buttonCollider && other.buttonCollider) {
     buttonCollider->SetSize(other.buttonCollider->size());
     buttonCollider->SetCenter(other.buttonCollider->center());
@@ -278,6 +330,8 @@ void EnvironmentWinPanel::RemapReferences(const CloneMap& map) {
   map.Remap(buttonCollider);
   map.Remap(levelEndCoins);
   map.Remap(coinSparkle);
+  map.Remap(movesText);
+  for (Image*& star : stars) map.Remap(star);
 }
 
 // ---- Scene data ----
@@ -301,6 +355,18 @@ const ComponentFields& EnvironmentWinPanel::Fields() {
       field::Reference("coinSparkle", &P::coinSparkle),
       field::Number("coinsFlightDelay", &P::coinsFlightDelay).NonNegative(),
       field::Number("coinsFlightTime", &P::coinsFlightTime).NonNegative(),
+      field::Reference("movesText", &P::movesText),
+      field::Text("movesFormat", &P::movesFormat),
+      field::Point("movesPlace", &P::movesPlace),
+      field::Point("movesSize", &P::movesSize),
+      field::Number("movesFont", &P::movesFont).NonNegative(),
+      field::ReferenceList("stars", &P::stars),
+      field::Point("starsPlace", &P::starsPlace),
+      field::Number("starSize", &P::starSize).NonNegative(),
+      field::Number("starGap", &P::starGap).NonNegative(),
+      field::Text("starLit", &P::starLit),
+      field::Text("starUnlit", &P::starUnlit),
+      field::Number("starDelay", &P::starDelay).NonNegative(),
   };
   return fields;
 }

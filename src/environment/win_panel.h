@@ -8,8 +8,14 @@
 // Every size comes from the level: 100 canvas units per grid cell, and a unit U of a tenth
 // of the shorter side (10 × its cells). Font sizes are single-precision products of the
 // factors as written, truncated, so a 6-cell side gives the bonus label 47, not 48.
+//
+// Under the headline the panel says how the level was won: the moves against the best
+// (`movesFormat`, with "{moves}" and "{best}" in it) and one to three stars, lit or
+// left dim. Their places and sizes are scene data in units of U.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "platform/scene/component.h"
@@ -54,6 +60,20 @@ class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
   float coinsFlightDelay = 0.6f;
   float coinsFlightTime = 1.1f;
 
+  // The moves and the stars of the win, each may be left out.
+  Text* movesText = nullptr;
+  std::string movesFormat = "MOVES {moves} \u00b7 BEST {best}";
+  Vec2 movesPlace{0.0f, -2.75f};  // in U
+  Vec2 movesSize{10.0f, 0.9f};    // in U
+  float movesFont = 0.6f;         // font size per U
+  std::vector<Image*> stars;
+  Vec2 starsPlace{0.0f, 4.0f};   // the middle star, in U
+  float starSize = 1.4f;         // in U
+  float starGap = 1.6f;          // from one star's middle to the next, in U
+  std::string starLit = "star";  // the sprites of a star earned and one not
+  std::string starUnlit = "star_unlit";
+  float starDelay = 0.5f;  // after the panel opens; each next star 0.2 s later
+
   bool isBouncingCoin = false;
 
   // Lays the panel out for `level` and brings it in; the buttons wait for the coins.
@@ -77,6 +97,9 @@ class EnvironmentWinPanel final : public ComponentOf<EnvironmentWinPanel> {
 
  private:
   void Layout(Vec2Int size);
+  void LayOutResult(float U);
+  // The moves, the best and the stars of the win just counted.
+  void ShowResult();
   void FlyCoins();
   void PlayAtCoin(ParticleSystem* effect) const;
   void PlaceInWorld(const Component* part) const;

@@ -21,5 +21,9 @@ inline constexpr std::string_view UNLOCKED_BONUS_LEVELS_KEY = "Unlocked_Bonus_Le
 inline constexpr std::string_view PENDING_REWARD_KEY = "PendingReward";
 // 1 once the first-start analytics event has been sent.
 inline constexpr std::string_view GAME_START_ONE_TIME_KEY = "GameStartOneTime";
+// The fewest moves a level was won in, and the stars that win earned, by database index:
+// "BestMoves_4" and "BestStars_4" for the level at index 4. Absent until it is won.
+inline constexpr std::string_view BEST_MOVES_KEY_PREFIX = "BestMoves_";
+inline constexpr std::string_view BEST_STARS_KEY_PREFIX = "BestStars_";
 
 }  // namespace unpark::RawPrefKeys

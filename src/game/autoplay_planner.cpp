@@ -161,6 +161,14 @@ bool AutoplayPlanner::Replan(Vec2Int level_size, const std::vector<PlannerCar>& 
   return true;
 }
 
+std::optional<int> AutoplayPlanner::ShortestWin(Vec2Int level_size,
+                                                const std::vector<PlannerCar>& cars,
+                                                const std::vector<Vec2Int>& blocked_cells,
+                                                const std::vector<Vec2Int>& moving_cells) {
+  if (!Replan(level_size, cars, blocked_cells, moving_cells)) return std::nullopt;
+  return static_cast<int>(plan_.size());
+}
+
 std::optional<AutoplayMove> AutoplayPlanner::PlannedMove(Vec2Int level_size,
                                                          const std::vector<PlannerCar>& cars,
                                                          const std::vector<Vec2Int>& blocked_cells,

@@ -51,6 +51,10 @@ class AutoplayPlanner {
   bool Settled(const std::vector<PlannerCar>& cars) const;
   // How many times it has asked the solver for a line.
   int Solves() const { return solves_; }
+  // The fewest swipes that win the lot as it stands; none when the solver finds no line.
+  std::optional<int> ShortestWin(Vec2Int level_size, const std::vector<PlannerCar>& cars,
+                                 const std::vector<Vec2Int>& blocked_cells,
+                                 const std::vector<Vec2Int>& moving_cells);
 
   // Every move that lets a car drive straight off the lot, cars in index order, each car's
   // forward sense before its backward one. Finishing and non-interactable cars are never

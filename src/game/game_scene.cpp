@@ -51,6 +51,8 @@
 #include "solver/obstacle_reach.h"
 #include "ui/game_ui_controller.h"
 #include "ui/hint_controller.h"
+#include "ui/level_select_panel.h"
+#include "ui/move_counter.h"
 #include "ui/number_of_tries.h"
 #include "ui/ui_controller.h"
 #include "vehicles/movable_controller.h"
@@ -196,6 +198,7 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
         std::make_unique<PreferenceCommitSystem>(store));
     GameSettingsPrefs::AddTo(*game.scene_, store);
     game.BindStartupZoom();
+    game.BindMoveCounter();
     game.scene_->Start();
   } catch (const std::exception& exception) {
     build.errors.push_back(
@@ -239,6 +242,22 @@ void GameScene::BindStartupZoom() {
   };
 }
 
+// Asked when the level's cars have just been placed, so the lot on the field is the
+// level's start.
+void GameScene::BindMoveCounter() {
+  auto* counter = scene_->FindObjectOfType<MoveCounter>(true);
+  if (!counter) return;
+  counter->optimumOf = [this](const Level& level) {
+    const auto known = optima_.find(&level);
+    if (known != optima_.end()) return known->second;
+    AutoplayPlanner planner;
+    const std::optional<int> fewest =
+        planner.ShortestWin(LevelSize(), PlannerCars(), BlockedCells(), MovingCells());
+    optima_.emplace(&level, fewest);
+    return fewest;
+  };
+}
+
 // ---- Driving the game ----
 
 void GameScene::RunFrame() {
@@ -272,6 +291,9 @@ bool GameScene::Back() {
     return true;
   }
   if (events_->Cancel(*scene_)) return true;
+  if (auto* select = scene_->FindObjectOfType<LevelSelectPanel>(true);
+      select && select->LeavePlay())
+    return true;
   // Only a menu at the root of the game lets the player out; progress is saved on the way.
   const LevelEndScreens* screens = LevelEndScreens::Of(field_);
   const bool mainMenu =
@@ -455,6 +477,9 @@ std::string GameScene::StateJson() const {
   const Json hint = shown ? Json{{"car", shown->car},
                                  {"dir", std::string(car_guides::DirectionName(shown->direction))}}
                           : Json(nullptr);
+  // The saved best of the level on the field and its stars.
+  const MoveCounter* counter = scene_->FindObjectOfType<MoveCounter>(true);
+  const std::optional<LevelBest> best = counter ? counter->Best() : std::nullopt;
   const Json state{{"level", GameController::CurrentLevelId()},
                    {"databaseIndex", GameController::ActualLevelId()},
                    {"coins", GameController::Total_CoinsCount()},
@@ -469,6 +494,9 @@ std::string GameScene::StateJson() const {
                    {"triesLeft", triesLeft},
                    {"coinText", coinText},
                    {"hint", hint},
+                   {"moves", counter ? Json(counter->Moves()) : Json(nullptr)},
+                   {"best", best ? Json(best->moves) : Json(nullptr)},
+                   {"stars", best ? Json(best->stars) : Json(nullptr)},
                    {"cars", cars}};
   return state.dump();
 }

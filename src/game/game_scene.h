@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ class PreferenceStore;
 class Scene;
 class TutorialDatabase;
 struct AdNetworkSettings;
+struct Level;
 struct LevelAssets;
 
 class GameScene;
@@ -92,8 +94,9 @@ class GameScene final : public ScriptHost {
   void RunFrame() override;
   std::vector<std::string> ButtonNames() const override;
   bool PressButton(std::string_view name) override;
-  // Hammer mode ends first; else the topmost panel with a way back closes; else, on the
-  // start screen or the main menu, the game is left (false). Elsewhere it does nothing.
+  // Hammer mode ends first; else the topmost panel with a way back closes; else a won level
+  // played again gives way to the start screen; else, on the start screen or the main menu,
+  // the game is left (false). Elsewhere it does nothing.
   bool Back() override;
   void PointerDown(Vec2 screen) override;
   void PointerDrag(Vec2 screen) override;
@@ -131,6 +134,8 @@ class GameScene final : public ScriptHost {
   void BindScene();
   void BindStartupZoom();
   void BindHint();
+  // The HUD's move counter learns each level's fewest moves from the solver, once a level.
+  void BindMoveCounter();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
 
@@ -153,6 +158,7 @@ class GameScene final : public ScriptHost {
   };
   std::vector<ScreenPanel> screens_;
   std::function<void()> startupZoomFinished_;
+  std::map<const Level*, std::optional<int>> optima_;
 };
 
 }  // namespace unpark

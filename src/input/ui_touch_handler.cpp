@@ -331,7 +331,9 @@ bool UITouchHandler::PressWorldSpaceButton(Vec2 screen) {
 void UITouchHandler::SpendBonusTry(MovableController& car) {
   const int level = GameController::CurrentLevelId();
   NumberOfTries* tries = NumberOfTries::Instance;
-  if (!GameController::IsBonusStage(level) || tries == nullptr) return;
+  // A won level played again away from the sequence has no move limit.
+  if (!GameController::IsBonusStage(level) || tries == nullptr || LevelController::PlayingAside())
+    return;
   --tries->TriesForThisLevel;
   tries->RefreshText();
   // Only the press that reaches exactly 0 fails the stage; presses below it count on.

@@ -87,7 +87,14 @@ bool LevelController::Ready(const char* operation) {
 
 void LevelController::MakeCurrent(const Level& level) {
   if (instance && instance->replaying_) instance->StopRoutine(instance->replay_);
+  if (instance) instance->aside_ = false;
   SetCurrentLevel(&level);
+}
+
+void LevelController::PlayAside(const Level& level) {
+  InitLevelWithLogo(level);
+  if (instance) instance->aside_ = true;
+  LoadObstaclesAndCars();
 }
 
 void LevelController::InitLevelWithLogo(const Level& level) {
@@ -188,7 +195,7 @@ void LevelController::MovableFinished(MovableController* car) {
   if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
   instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
-  if (GameController::instance) GameController::instance->FinishLevel();
+  if (GameController::instance && !instance->aside_) GameController::instance->FinishLevel();
   FinishLevel();
 }
 
@@ -199,7 +206,7 @@ void LevelController::FinishLevel() {
   EnvironmentController* field = Environment();
   if (field) field->BlendToClear();
   const std::optional<LevelResult> won = GameController::LastWin();
-  const int coins = won ? won->reward : 0;
+  const int coins = won && !PlayingAside() ? won->reward : 0;
   Debug::Log("Cash" + std::to_string(coins));
   Debug::Log("Cash_000" + std::to_string(coins));
   const Level* level = CurrentLevel();

@@ -61,6 +61,13 @@ class LevelController final : public ComponentOf<LevelController> {
   // tutorial is set up.
   static void LoadObstaclesAndCars();
 
+  // A won level played again away from the sequence: laid out behind the start screen and
+  // bounced in at once. Its win closes it like any level's, with no reward, and leaves the
+  // game flow alone: the level numbers, the counters and the themes stay as they are.
+  static void PlayAside(const Level& level);
+  // Whether the level on the field is played that way (until another is made current).
+  static bool PlayingAside() { return instance && instance->aside_; }
+
   // Every car vanishes and bounces back in from the level data; obstacles, input and the
   // tutorial stay as they are.
   static void ReplayLevel();
@@ -183,6 +190,7 @@ class LevelController final : public ComponentOf<LevelController> {
   const Level* current_level_ = nullptr;
   // Set by the level end, cleared when a level is made current.
   bool levelEnded_ = false;
+  bool aside_ = false;
   // From the moment input opens on a level made current to the next level start.
   bool playable_ = false;
   // Moves on at every level start and end; a gauge started for an older level gives up.

@@ -142,6 +142,7 @@ void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
 void LevelObjectsSpawner::SpawnCars(bool scaled) {
   std::vector<MovableController*>* movables = Movables();
   if (!movables) return;
+  ++active_->carSpawns_;
   movables->clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;

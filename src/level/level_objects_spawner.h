@@ -41,6 +41,8 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   // they grow to 0.95 over a second instead.
   static void SpawnObstacles(bool scaled);
   static void SpawnCars(bool scaled);
+  // How many times the cars were spawned: each spawn starts a fresh round of the level.
+  static int CarSpawns() { return active_ ? active_->carSpawns_ : 0; }
 
   // Spawn at size zero, then bounce the objects in: each grows to half size over 0.15 s,
   // then to full size over 0.35 s, overshooting a little.
@@ -96,6 +98,7 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   // Counts the times the obstacles were spawned, so a return still waiting knows its
   // obstacles were taken for another spawn.
   int obstacleSpawns_ = 0;
+  int carSpawns_ = 0;
   std::unordered_map<MovableObjectData, State> savedMovables;
 };
 

@@ -52,6 +52,8 @@
 #include "ui/hint_controller.h"
 #include "ui/kestrune_toggle.h"
 #include "ui/move_history.h"
+#include "ui/level_select_panel.h"
+#include "ui/move_counter.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
 #include "ui/setting_toggle.h"
@@ -156,6 +158,8 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<BoosterBadges>("BoosterBadges"),
       KindOf<HintController>("HintController"),
       KindOf<MoveHistory>("MoveHistory"),
+      KindOf<MoveCounter>("MoveCounter"),
+      KindOf<LevelSelectPanel>("LevelSelectPanel"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<BonusLevelEntry>("BonusLevelEntry"),

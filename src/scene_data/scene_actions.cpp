@@ -15,6 +15,7 @@
 #include "platform/scene/transform.h"
 #include "ui/bonus_level_entry.h"
 #include "ui/game_ui_controller.h"
+#include "ui/level_select_panel.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
 #include "ui/store_manager.h"
@@ -174,6 +175,8 @@ constexpr auto kActions = std::to_array<std::pair<std::string_view, Maker>>({
     {"offBonusPanel", &On<UnlockBonusLevels, &UnlockBonusLevels::Off_Panel>},
     {"acceptEnvironment", &AcceptEnvironment},
     {"showStartPanel", &ShowStartPanel},
+    {"openLevelSelect", &On<LevelSelectPanel, &LevelSelectPanel::Open>},
+    {"closeLevelSelect", &On<LevelSelectPanel, &LevelSelectPanel::Close>},
     {"openInput", &OpenInput},
     {"closePanel", &ClosePanel},
     {"removeHurdle", &OnLevelController<&LevelController::Remove_Hurdle>},

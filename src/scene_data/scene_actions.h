@@ -22,6 +22,8 @@
 //                      the bonus menu's own panels
 //   acceptEnvironment  take the change-of-scenery offer
 //   showStartPanel     show the start panel over the field
+//   openLevelSelect, closeLevelSelect
+//                      the list of won levels, from the start screen; and back to it
 //   openInput          open the input switch
 //   closePanel         hide the object the button sits on (its parent): a panel's close button
 //   removeHurdle       the obstacle-remover booster

@@ -1,0 +1,40 @@
+#include "flow/level_bests.h"
+
+#include <string>
+
+#include "flow/raw_pref_keys.h"
+#include "platform/prefs/preference_store.h"
+
+namespace unpark {
+namespace {
+
+std::string Key(std::string_view prefix, int index) {
+  return std::string(prefix) + std::to_string(index);
+}
+
+}  // namespace
+
+int LevelBests::StarsFor(int moves, std::optional<int> optimum, int margin) {
+  if (!optimum || moves <= *optimum) return kMaxStars;
+  if (moves <= *optimum + margin) return kMaxStars - 1;
+  return 1;
+}
+
+std::optional<LevelBest> LevelBests::Of(const PreferenceStore& store, int index) {
+  const int moves = store.GetInt(Key(RawPrefKeys::BEST_MOVES_KEY_PREFIX, index));
+  const int stars = store.GetInt(Key(RawPrefKeys::BEST_STARS_KEY_PREFIX, index));
+  if (moves <= 0 || stars < 1 || stars > kMaxStars) return std::nullopt;
+  return LevelBest{moves, stars};
+}
+
+LevelBest LevelBests::Record(PreferenceStore& store, int index, LevelBest win) {
+  const std::optional<LevelBest> saved = Of(store, index);
+  const bool better =
+      !saved || win.moves < saved->moves || (win.moves == saved->moves && win.stars > saved->stars);
+  if (!better || win.moves <= 0) return saved.value_or(win);
+  store.SetInt(Key(RawPrefKeys::BEST_MOVES_KEY_PREFIX, index), win.moves);
+  store.SetInt(Key(RawPrefKeys::BEST_STARS_KEY_PREFIX, index), win.stars);
+  return win;
+}
+
+}  // namespace unpark
