@@ -91,6 +91,8 @@ class WindowGame final : public ScriptHost {
   // With `frameStats`, every frame's CPU time and the wait for its drawing, so far.
   const FrameTimes& cpuFrameTimes() const { return cpu_; }
   const FrameTimes& gpuFrameTimes() const { return gpu_; }
+  // With `frameStats`, the GL draws each frame asked for, so far.
+  const std::vector<int>& drawCallsPerFrame() const { return drawCalls_; }
 
   // ScriptHost, forwarded to the game scene; a frame is also drawn (except for screenshots).
   void RunFrame() override;
@@ -136,6 +138,7 @@ class WindowGame final : public ScriptHost {
   bool background_ = false;
   FrameTimes cpu_;
   FrameTimes gpu_;
+  std::vector<int> drawCalls_;
   double firstFrameMs_ = -1.0;  // after the process started
   // The peak memory as each part starts, for the frame figures.
   std::vector<std::pair<std::string, long>> peakKilobytes_;
