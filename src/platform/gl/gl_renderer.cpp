@@ -438,7 +438,10 @@ void GlRenderer::Impl::Add(const GpuMesh& mesh, const std::vector<WorldVertex>& 
   const auto first = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), moved_vertices.begin(), moved_vertices.end());
   std::vector<std::uint32_t>& out = triangles[draw];
-  for (const std::uint32_t index : mesh.indices) out.push_back(first + index);
+  const std::size_t at = out.size();
+  out.resize(at + mesh.indices.size());
+  std::transform(mesh.indices.begin(), mesh.indices.end(), out.begin() + static_cast<long>(at),
+                 [first](std::uint32_t index) { return first + index; });
 }
 
 void GlRenderer::Impl::ForgetStale() {
