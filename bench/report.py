@@ -248,13 +248,28 @@ def main():
     def window_cpu():
         name = "BM_WindowFramesOfTheLargestLevel"
         try:
-            mean, p99, frames = bench(runs, name, "cpu_ms_mean", "cpu_ms_p99", "frames")
-            return f"{mean:.2f} / {p99:.2f} ms", f"{name}: {frames:.0f} frames while autoplay wins"
+            mean, p99, frames, draws = bench(
+                runs, name, "cpu_ms_mean", "cpu_ms_p99", "frames", "draw_calls"
+            )
+            return (
+                f"{mean:.2f} / {p99:.2f} ms",
+                f"{name}: {frames:.0f} frames while autoplay wins, {draws:.0f} draw calls a frame",
+            )
         except Missing as reason:
             if "cpu" not in level_window:
                 raise Missing(f"{reason}; --frame-stats gave none either")
             mean, p99 = level_window["cpu"]
             return f"{mean:.2f} / {p99:.2f} ms", f"--frame-stats, level {largest} ({reason})"
+
+    def window_big_lot():
+        name = "BM_WindowFramesOfA30By30LotWith150Cars"
+        mean, p99, draws, mallocs = bench(
+            runs, name, "cpu_ms_mean", "cpu_ms_p99", "draw_calls", "mallocs_per_frame"
+        )
+        return (
+            f"{mean:.2f} / {p99:.2f} ms",
+            f"{name}: {draws:.0f} draw calls and {mallocs:.0f} mallocs (driver's too) a frame",
+        )
 
     table.add("physics step, busiest lot", physics_step)
     table.add("allocations per frame, largest level", allocs_per_frame)
@@ -277,6 +292,7 @@ def main():
     table.add("peak RSS, headless", headless_rss)
     table.add("peak RSS, window", window_rss)
     table.add("window CPU frame mean / p99", window_cpu)
+    table.add("window CPU frame mean / p99, 30 x 30 lot", window_big_lot)
     print()
     print(f"largest shipped level: {largest} ({largest_text})")
     table.print()

@@ -1,6 +1,7 @@
 #include "environment/camera_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/euler.h"
@@ -23,6 +24,17 @@ constexpr float kMenuYaw = 0.0f;
 constexpr float kGameYaw = -15.0f;
 constexpr int kMenuMargin = 5;
 constexpr float kDepthSpare = 0.5f;
+// The kerb's width around the cells, kept in view at the lot's corners.
+constexpr float kSideSpare = 0.25f;
+// Room past the lot's farthest corner before the far clipping plane.
+constexpr float kFarSpare = 10.0f;
+
+// The lot's corners, `spare` out from its edges, on the ground.
+std::array<Vec3, 4> LotCorners(Vec2Int size, float spare) {
+  const float w = static_cast<float>(size.x) + spare;
+  const float h = static_cast<float>(size.y) + spare;
+  return {Vec3(-spare, 0, -spare), Vec3(w, 0, -spare), Vec3(-spare, 0, h), Vec3(w, 0, h)};
+}
 }  // namespace
 
 CameraController* CameraController::instance = nullptr;
@@ -54,9 +66,13 @@ CameraController::Framing CameraController::FramingFor(Vec2Int size, float width
   const Vec3 current = Euler();
   const Vec3 euler{current.x, yaw, current.z};
   const Vec3 center{size.x * 0.5f, 0.0f, size.y * 0.5f};
-  const Vec3 forward = Rotate(QuaternionFromEuler(euler), axis::kForward);
-  width = std::max(width, DepthFitWidth(size, forward));
-  return {GetCameraPosition(center, width, forward), euler};
+  const Quaternion rotation = QuaternionFromEuler(euler);
+  const Vec3 forward = Rotate(rotation, axis::kForward);
+  width = std::max(
+      {width, DepthFitWidth(size, forward), SideFitWidth(size, center, forward, rotation)});
+  const Vec3 position = GetCameraPosition(center, width, forward);
+  KeepInFarPlane(size, position, forward);
+  return {position, euler};
 }
 
 // The menu margin is added in whole cells; the game framing fits the diagonal plus one.
@@ -81,6 +97,34 @@ float CameraController::DepthFitWidth(Vec2Int size, Vec3 forward) {
   const float half_height = std::tan(kPlayFieldOfView * kDegreesToRadians * 0.5f);
   const float distance = half_depth * (-forward.y / half_height + across);
   return distance * 2.0f * std::tan(hfov() * 0.5f);
+}
+
+// The width whose fit keeps every corner of the lot with its kerb between the view's sides
+// once the start-up zoom has settled. The near corners stand closer than the centre the
+// width is fitted at, so on a big lot they reach further out on the screen than the fitted
+// width allows for.
+float CameraController::SideFitWidth(Vec2Int size, Vec3 center, Vec3 forward, Quaternion rotation) {
+  const Vec3 right = Rotate(rotation, axis::kRight);
+  const float tan_side =
+      std::tan(kZoomedFieldOfView * kDegreesToRadians * 0.5f) * instance->main_camera_->aspect();
+  if (tan_side <= 0.0f) return 0.0f;
+  // A corner at r from the centre, seen from d behind it, is inside the sides while
+  // |r . right| <= (d + r . forward) tan_side.
+  float distance = 0.0f;
+  for (const Vec3 corner : LotCorners(size, kSideSpare)) {
+    const Vec3 r = corner - center;
+    distance = std::max(distance, std::abs(glm::dot(r, right)) / tan_side - glm::dot(r, forward));
+  }
+  return distance * 2.0f * std::tan(hfov() * 0.5f);
+}
+
+// A lot far larger than the scene was set up for reaches past the camera's far plane.
+void CameraController::KeepInFarPlane(Vec2Int size, Vec3 position, Vec3 forward) {
+  float farthest = 0.0f;
+  for (const Vec3 corner : LotCorners(size, kDepthSpare))
+    farthest = std::max(farthest, glm::dot(corner - position, forward));
+  Camera& camera = *instance->main_camera_;
+  camera.farClipPlane = std::max(instance->sceneFarClipPlane_, farthest + kFarSpare);
 }
 
 void CameraController::Init(const Level& level) {
@@ -130,6 +174,7 @@ void CameraController::Awake() {
     return;
   }
   sceneFieldOfView_ = main_camera_->fieldOfView;
+  sceneFarClipPlane_ = main_camera_->farClipPlane;
   ComputeHfov();
   main_camera_->fieldOfView = kPlayFieldOfView;
 }

@@ -11,7 +11,9 @@
 // The horizontal field of view follows the screen: `ScreenChanged` takes it afresh from the
 // camera's pixel size and puts the camera where the current framing wants it at the new
 // shape. A framing also backs off far enough for the lot's depth to fit the view's height,
-// which only a screen wider than it is tall ever needs.
+// which only a screen wider than it is tall ever needs, and for the lot's near corners to
+// stay inside the view's sides, which only a big lot needs; the far clipping plane moves
+// out, never in from where the scene put it, to keep the lot's far corners.
 //
 // The static members reach the scene's one controller; while there is none the reads
 // give neutral values and the framing calls do nothing.
@@ -81,6 +83,8 @@ class CameraController final : public ComponentOf<CameraController> {
   static Framing FramingFor(const Request& request);
   static Framing FramingFor(Vec2Int size, float width, float yaw);
   static float DepthFitWidth(Vec2Int size, Vec3 forward);
+  static float SideFitWidth(Vec2Int size, Vec3 center, Vec3 forward, Quaternion rotation);
+  static void KeepInFarPlane(Vec2Int size, Vec3 position, Vec3 forward);
   void ComputeHfov();
   static void AnimateTo(const Framing& framing);
   static void SetFieldOfView(float degrees);
@@ -91,6 +95,7 @@ class CameraController final : public ComponentOf<CameraController> {
   Camera* main_camera_ = nullptr;
   float hfov_ = 0.0f;
   float sceneFieldOfView_ = 0.0f;  // as the scene set it, before the play zoom
+  float sceneFarClipPlane_ = 0.0f;
   std::optional<Request> framed_;
 };
 

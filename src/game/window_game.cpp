@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <numeric>
 #include <thread>
 
 #include "audio/game_audio_controller.h"
@@ -184,6 +185,7 @@ void WindowGame::Frame(std::int64_t real_ticks, bool present) {
     const Clock::time_point submitted = Clock::now();
     renderer_->Finish();
     gpu_.ms.push_back(MillisecondsSince(submitted));
+    drawCalls_.push_back(renderer_->lastStats().drawCalls);
   }
   if (present) {
     ApplyVSync();
@@ -297,6 +299,9 @@ int WindowGame::Finish(int status) {
         "frame-stats: %zu frames; CPU per frame (logic, physics, draw submission): mean %.3f ms, "
         "p99 %.3f ms; GPU (until glFinish): mean %.3f ms, p99 %.3f ms\n",
         cpu_.ms.size(), cpu_.Mean(), cpu_.Percentile(99.0), gpu_.Mean(), gpu_.Percentile(99.0));
+    const double draws = std::accumulate(drawCalls_.begin(), drawCalls_.end(), 0.0);
+    std::printf("frame-stats: draw calls per frame: mean %.1f\n",
+                drawCalls_.empty() ? 0.0 : draws / static_cast<double>(drawCalls_.size()));
     std::printf("frame-stats: first frame %.1f ms after start; peak RSS %.1f MB\n", firstFrameMs_,
                 static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     std::printf("frame-stats: peak RSS after each step:");

@@ -90,6 +90,8 @@ class WindowGame final : public FrameHost {
   // With `frameStats`, every frame's CPU time and the wait for its drawing, so far.
   const FrameTimes& cpuFrameTimes() const { return cpu_; }
   const FrameTimes& gpuFrameTimes() const { return gpu_; }
+  // With `frameStats`, the GL draws each frame asked for, so far.
+  const std::vector<int>& drawCallsPerFrame() const { return drawCalls_; }
 
   // One frame of the game scene, drawn too (except for screenshots), after the window's
   // own events; the rest of the script host is the game scene's.
@@ -119,6 +121,7 @@ class WindowGame final : public FrameHost {
   bool background_ = false;
   FrameTimes cpu_;
   FrameTimes gpu_;
+  std::vector<int> drawCalls_;
   double firstFrameMs_ = -1.0;  // after the process started
   // The peak memory as each part starts, for the frame figures.
   std::vector<std::pair<std::string, long>> peakKilobytes_;

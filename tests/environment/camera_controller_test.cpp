@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "level/level.h"
@@ -142,12 +143,15 @@ TEST(CameraControllerTest, DistanceFollowsScreenShapeAndLevelSize) {
   EXPECT_LT(MenuDistance(MakeLevel(6, 10)), portrait) << "a wider screen brings the camera closer";
 }
 
-// Every corner of the lot, and so every car on it, inside the picture.
+// Every corner of the lot, and so every car on it, inside the picture and short of the far
+// clipping plane.
 void ExpectLotOnScreen(const Camera& camera, Level level, const char* what) {
   for (const Vec2 corner : {Vec2(0, 0), Vec2(level.size.x, 0), Vec2(0, level.size.y),
                             Vec2(level.size.x, level.size.y)}) {
     const Vec3 at = camera.WorldToScreenPoint({corner.x, 0.0f, corner.y});
     EXPECT_GT(at.z, 0.0f) << what;
+    EXPECT_LT(at.z, camera.farClipPlane)
+        << what << ": corner (" << corner.x << ", " << corner.y << ") beyond the far plane";
     EXPECT_TRUE(at.x >= 0 && at.x <= camera.pixelWidth() && at.y >= 0 &&
                 at.y <= camera.pixelHeight())
         << what << ": corner (" << corner.x << ", " << corner.y << ") at (" << at.x << ", " << at.y
@@ -201,6 +205,28 @@ TEST(CameraControllerTest, EveryShippedShapeOfLotFitsAScreenNoTallerThanWide) {
       rig.scene.RunSeconds(0.5);
       rig.camera->fieldOfView = 50.0f;
       ExpectLotOnScreen(*rig.camera, level, "play");
+    }
+  }
+}
+
+// Big lots stand closer to the camera at their near corners than at their centre, where
+// the framing fits its width, and reach further than the scene's far plane.
+TEST(CameraControllerTest, EveryLotTheGameLoadsFitsInPortraitAndLandscape) {
+  for (const Vec2Int size : {Vec2Int(15, 15), Vec2Int(30, 30), Vec2Int(64, 20), Vec2Int(1, 100),
+                             Vec2Int(100, 1), Vec2Int(100, 100)}) {
+    for (const Vec2Int screen : {Vec2Int(1080, 1920), Vec2Int(540, 1200), Vec2Int(960, 540)}) {
+      CameraRig rig(screen.x, screen.y);
+      rig.camera->farClipPlane = 300.0f;  // as the game scene sets it
+      const Level level = MakeLevel(size.x, size.y);
+      const std::string what = std::to_string(size.x) + " x " + std::to_string(size.y) + " on " +
+                               std::to_string(screen.x) + " x " + std::to_string(screen.y);
+      CameraController::Init(level);
+      rig.camera->fieldOfView = 50.0f;  // where the start-up zoom settles
+      ExpectLotOnScreen(*rig.camera, level, ("menu, " + what).c_str());
+      CameraController::ChangeAngleToGamePosition(level);
+      rig.scene.RunSeconds(0.5);
+      rig.camera->fieldOfView = 50.0f;
+      ExpectLotOnScreen(*rig.camera, level, ("play, " + what).c_str());
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,21 +31,34 @@
 namespace unpark {
 namespace {
 
+// The world comes in a few large draws of vertices already moved into the world on the
+// CPU. Each vertex carries its renderer's look: the base colour, the highlight with the
+// grey fade in a, the mode and the lines' blend (in bytes, 0..255), and the bays' tiling.
 constexpr const char* kWorldVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aBase;
+layout(location = 5) in vec4 aHighlight;
+layout(location = 6) in vec4 aLook;
+layout(location = 7) in float aTiling;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+flat out vec4 vBase;
+flat out vec4 vHighlight;
+flat out vec4 vLook;
+flat out float vTiling;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormal;
   vColor = aColor;
   vUv = aUv;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vBase = aBase;
+  vHighlight = aHighlight;
+  vLook = aLook;
+  vTiling = aTiling;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -53,17 +67,15 @@ constexpr const char* kWorldFragment = R"(precision highp float;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-uniform int uMode;
-uniform vec4 uBase;
-uniform vec4 uHighlight;
-uniform float uGray;
-uniform vec4 uTiling;
-uniform float uBlend;
+flat in vec4 vBase;
+flat in vec4 vHighlight;
+flat in vec4 vLook;
+flat in float vTiling;
 uniform vec3 uToLight;
 out vec4 outColor;
 
-float BayLines(vec2 uv) {
-  float bays = max(uTiling.x, 1.0) * 3.0;
+float BayLines(vec2 uv, float tiling) {
+  float bays = max(tiling, 1.0) * 3.0;
   float f = fract(uv.x * bays);
   float across = step(min(f, 1.0 - f), 0.035) * step(0.12, uv.y) * step(uv.y, 0.88);
   float ends = step(abs(uv.y - 0.88), 0.008) + step(abs(uv.y - 0.12), 0.008);
@@ -71,19 +83,21 @@ float BayLines(vec2 uv) {
 }
 
 void main() {
-  if (uMode == 3) {
+  int mode = int(vLook.x + 0.5);
+  if (mode == 3) {
     vec2 q = abs(vUv * 2.0 - 1.0);
     float d = length(max(q - vec2(0.5), vec2(0.0))) / 0.5;
     outColor = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.0, 1.0, d)));
     return;
   }
-  vec3 base = mix(vColor.rgb, uBase.rgb, vColor.a);
-  if (uMode == 1) {
-    base += uHighlight.rgb;
+  vec3 base = mix(vColor.rgb, vBase.rgb, vColor.a);
+  if (mode == 1) {
+    base += vHighlight.rgb;
     float gray = dot(base, vec3(0.299, 0.587, 0.114));
-    base = mix(base, vec3(gray), clamp(uGray, 0.0, 1.0));
-  } else if (uMode == 2) {
-    base = mix(base, vec3(0.93, 0.93, 0.88), BayLines(vUv) * (1.0 - clamp(uBlend, 0.0, 1.0)));
+    base = mix(base, vec3(gray), clamp(vHighlight.w, 0.0, 1.0));
+  } else if (mode == 2) {
+    float lines = BayLines(vUv, vTiling) * (1.0 - clamp(vLook.y / 255.0, 0.0, 1.0));
+    base = mix(base, vec3(0.93, 0.93, 0.88), lines);
   }
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uToLight), 0.0);
@@ -181,18 +195,48 @@ bool OnOwnLayer(const Transform& transform) {
   return root->gameObject().layer() != 0;
 }
 
+// A mesh vertex as the renderer keeps it to move into the world: the colour and paint
+// weight in bytes, the ground's texture place in 16 bits (every mesh keeps colours and
+// places within 0..1).
+struct SourceVertex {
+  Vec3 position;
+  Vec3 normal;
+  std::array<std::uint8_t, 4> color;
+  std::array<std::uint16_t, 2> uv;
+};
+
+// How a renderer looks, the same for each of its vertices.
+struct VertexLook {
+  std::array<std::uint8_t, 4> base{};
+  std::array<std::uint8_t, 4> highlight{};  // rgb added to a car's paint; a its fade to grey
+  std::array<std::uint8_t, 4> look{};       // the mode, the lines' blend, unused
+  float tiling = 0.0f;                      // the parking's bays
+
+  friend bool operator==(const VertexLook&, const VertexLook&) = default;
+};
+
+// A world vertex as the GL reads it: the normal in ten bits an axis.
+struct WorldVertex {
+  Vec3 position;
+  std::uint32_t normal;
+  std::array<std::uint8_t, 4> color;
+  std::array<std::uint16_t, 2> uv;
+  VertexLook look;
+};
+static_assert(sizeof(WorldVertex) == 40);
+
+enum WorldMode : std::uint8_t { kPlain = 0, kCar = 1, kParking = 2, kShadow = 3 };
+
 }  // namespace
 
 struct GlRenderer::GpuMesh {
-  unsigned vao = 0;
-  unsigned buffers[2] = {0, 0};
-  int indexCount = 0;
+  std::vector<SourceVertex> vertices;
+  std::vector<std::uint32_t> indices;
   bool fallback = false;  // a unit box stretched over the renderer's bounds
 
-  ~GpuMesh() {
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &vao);
-  }
+  void Keep(const MeshData& data);
+  // The vertices moved into the world by `model`, in `look`.
+  void Move(const glm::mat4& model, const VertexLook& look, std::vector<WorldVertex>& out) const;
 };
 
 struct GlRenderer::Impl {
@@ -202,6 +246,30 @@ struct GlRenderer::Impl {
   std::unique_ptr<GlTextCache> text;
   std::unique_ptr<TextMeasure> measure;  // after the letters' maker: it goes first
   std::unique_ptr<GpuMesh> shadowQuad;
+  // The frame's world, streamed once a frame: every vertex, and the triangles of the
+  // three draws (lit meshes, parking pieces, shadows) one after another.
+  unsigned worldVao = 0;
+  unsigned worldBuffers[2] = {0, 0};
+  std::vector<WorldVertex> vertices;
+  std::array<std::vector<std::uint32_t>, 3> triangles;
+  std::vector<std::uint32_t> indices;
+  // A renderer's vertices as last moved into the world: a renderer that stands still in
+  // the same look (a parked car, the field) costs a copy, not a transform.
+  struct Moved {
+    const GpuMesh* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    VertexLook look;
+    std::vector<WorldVertex> vertices;
+    std::uint64_t frame = 0;
+  };
+  std::unordered_map<const MeshRenderer*, Moved> moved;
+  std::vector<WorldVertex> shadowVertices;
+  std::uint64_t frame = 0;
+
+  // Adds the mesh's triangles over `moved` (its vertices in the world) to draw `draw`.
+  void Add(const GpuMesh& mesh, const std::vector<WorldVertex>& moved_vertices, std::size_t draw);
+  // A renderer gone from view for a few seconds gives back its moved vertices.
+  void ForgetStale();
   unsigned quadsVao = 0;
   unsigned quadsBuffer = 0;
   unsigned dotsVao = 0;
@@ -209,6 +277,8 @@ struct GlRenderer::Impl {
   Color clear;
 
   ~Impl() {
+    glDeleteBuffers(2, worldBuffers);
+    glDeleteVertexArrays(1, &worldVao);
     glDeleteBuffers(1, &quadsBuffer);
     glDeleteVertexArrays(1, &quadsVao);
     glDeleteBuffers(1, &dotsBuffer);
@@ -235,17 +305,6 @@ void DescribeFloats(std::initializer_list<int> sizes) {
   }
 }
 
-// A mesh vertex as the GL keeps it, half the size of the one it is built as: the
-// normal in ten bits an axis, the colour and paint weight in bytes, the ground's
-// texture place in 16 bits (every mesh keeps colours and places within 0..1).
-struct GpuVertex {
-  Vec3 position;
-  std::uint32_t normal;
-  std::array<std::uint8_t, 4> color;
-  std::array<std::uint16_t, 2> uv;
-};
-static_assert(sizeof(GpuVertex) == 24);
-
 std::uint32_t PackedNormal(Vec3 n) {
   const auto axis = [](float v) {
     return static_cast<std::uint32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f)) & 0x3FFu;
@@ -259,45 +318,34 @@ T Unit(float v) {
   return static_cast<T>(std::lround(std::clamp(v, 0.0f, 1.0f) * kLargest));
 }
 
-GpuVertex Packed(const MeshVertex& v) {
-  const Color& c = v.color;
-  return {v.position,
-          PackedNormal(v.normal),
-          {Unit<std::uint8_t>(c.r), Unit<std::uint8_t>(c.g), Unit<std::uint8_t>(c.b),
-           Unit<std::uint8_t>(c.a)},
-          {Unit<std::uint16_t>(v.uv.x), Unit<std::uint16_t>(v.uv.y)}};
+std::array<std::uint8_t, 4> Bytes(Color c) {
+  return {Unit<std::uint8_t>(c.r), Unit<std::uint8_t>(c.g), Unit<std::uint8_t>(c.b),
+          Unit<std::uint8_t>(c.a)};
 }
 
-void Upload(const MeshData& data, unsigned& vao, unsigned (&buffers)[2]) {
-  std::vector<GpuVertex> vertices;
-  vertices.reserve(data.vertices.size());
-  for (const MeshVertex& v : data.vertices) vertices.push_back(Packed(v));
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(2, buffers);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-               vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
+// The world's vertex layout, in the bound array buffer.
+void DescribeWorldVertices() {
   struct Attribute {
     int size;
     GLenum type;
+    bool normalized;
     std::size_t offset;
   };
-  const Attribute attributes[] = {{3, GL_FLOAT, offsetof(GpuVertex, position)},
-                                  {4, GL_INT_2_10_10_10_REV, offsetof(GpuVertex, normal)},
-                                  {4, GL_UNSIGNED_BYTE, offsetof(GpuVertex, color)},
-                                  {2, GL_UNSIGNED_SHORT, offsetof(GpuVertex, uv)}};
-  for (unsigned i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].size, attributes[i].type,
-                          attributes[i].type == GL_FLOAT ? GL_FALSE : GL_TRUE, sizeof(GpuVertex),
-                          reinterpret_cast<void*>(attributes[i].offset));
+  const Attribute attributes[] = {
+      {3, GL_FLOAT, false, offsetof(WorldVertex, position)},
+      {4, GL_INT_2_10_10_10_REV, true, offsetof(WorldVertex, normal)},
+      {4, GL_UNSIGNED_BYTE, true, offsetof(WorldVertex, color)},
+      {2, GL_UNSIGNED_SHORT, true, offsetof(WorldVertex, uv)},
+      {4, GL_UNSIGNED_BYTE, true, offsetof(WorldVertex, look) + offsetof(VertexLook, base)},
+      {4, GL_UNSIGNED_BYTE, true, offsetof(WorldVertex, look) + offsetof(VertexLook, highlight)},
+      {4, GL_UNSIGNED_BYTE, false, offsetof(WorldVertex, look) + offsetof(VertexLook, look)},
+      {1, GL_FLOAT, false, offsetof(WorldVertex, look) + offsetof(VertexLook, tiling)}};
+  GLuint index = 0;
+  for (const Attribute& a : attributes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index++, a.size, a.type, a.normalized ? GL_TRUE : GL_FALSE,
+                          sizeof(WorldVertex), reinterpret_cast<const void*>(a.offset));
   }
-  glBindVertexArray(0);
 }
 
 glm::mat4 ModelMatrix(const Transform& transform) {
@@ -347,14 +395,60 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererConfig& config, s
   impl->text = std::make_unique<GlTextCache>(config.font, config.boldFont);
   impl->measure = std::make_unique<TextMeasure>(config.font, config.boldFont);
   impl->clear = config.clearColor;
+  glGenVertexArrays(1, &impl->worldVao);
+  glGenBuffers(2, impl->worldBuffers);
+  glBindVertexArray(impl->worldVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->worldBuffers[0]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->worldBuffers[1]);
+  DescribeWorldVertices();
+  glBindVertexArray(0);
   impl->shadowQuad = std::make_unique<GpuMesh>();
-  const MeshData quad = MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take();
-  Upload(quad, impl->shadowQuad->vao, impl->shadowQuad->buffers);
-  impl->shadowQuad->indexCount = static_cast<int>(quad.indices.size());
+  impl->shadowQuad->Keep(
+      MeshBuilder().Ground({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Painted()).Take());
   std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(impl)));
   // Made now, so the first car out of its pool costs its frame nothing extra.
   for (const std::string& name : MeshCatalogue::Names().names()) renderer->MeshNamed(name);
   return renderer;
+}
+
+void GlRenderer::GpuMesh::Keep(const MeshData& data) {
+  vertices.reserve(data.vertices.size());
+  for (const MeshVertex& v : data.vertices) {
+    vertices.push_back({v.position,
+                        v.normal,
+                        Bytes(v.color),
+                        {Unit<std::uint16_t>(v.uv.x), Unit<std::uint16_t>(v.uv.y)}});
+  }
+  indices = data.indices;
+}
+
+void GlRenderer::GpuMesh::Move(const glm::mat4& model, const VertexLook& look,
+                               std::vector<WorldVertex>& out) const {
+  const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+  out.clear();
+  for (const SourceVertex& v : vertices) {
+    const Vec3 normal = normals * v.normal;
+    const float length = glm::length(normal);
+    out.push_back({Vec3(model * glm::vec4(v.position, 1.0f)),
+                   PackedNormal(length > 0.0f ? normal / length : normal), v.color, v.uv, look});
+  }
+}
+
+void GlRenderer::Impl::Add(const GpuMesh& mesh, const std::vector<WorldVertex>& moved_vertices,
+                           std::size_t draw) {
+  const auto first = static_cast<std::uint32_t>(vertices.size());
+  vertices.insert(vertices.end(), moved_vertices.begin(), moved_vertices.end());
+  std::vector<std::uint32_t>& out = triangles[draw];
+  const std::size_t at = out.size();
+  out.resize(at + mesh.indices.size());
+  std::transform(mesh.indices.begin(), mesh.indices.end(), out.begin() + static_cast<long>(at),
+                 [first](std::uint32_t index) { return first + index; });
+}
+
+void GlRenderer::Impl::ForgetStale() {
+  constexpr std::uint64_t kKeptFrames = 240;
+  if (frame % kKeptFrames != 0) return;
+  std::erase_if(moved, [&](const auto& entry) { return entry.second.frame + kKeptFrames < frame; });
 }
 
 const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
@@ -370,8 +464,7 @@ const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
   }
   // A plain box is drawn to fill its renderer's bounds, like a mesh nobody made.
   if (name == "box") mesh->fallback = true;
-  Upload(*data, mesh->vao, mesh->buffers);
-  mesh->indexCount = static_cast<int>(data->indices.size());
+  mesh->Keep(*data);
   return *meshes_.emplace(name, std::move(mesh)).first->second;
 }
 
@@ -403,19 +496,12 @@ void GlRenderer::Draw(Scene& scene) {
 }
 
 void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  // Every mesh is closed or seen from its front only, so faces turned away are dropped
-  // before the rasteriser sets them up: on software GL that set-up is most of a frame.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  GlShaderProgram& world = *impl_->world;
-  world.Use();
-  world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
-  world.Set("uToLight", kToLight);
-  std::vector<const MeshRenderer*> casters;
+  Impl& gl = *impl_;
+  ++gl.frame;
+  gl.vertices.clear();
+  for (std::vector<std::uint32_t>& triangles : gl.triangles) triangles.clear();
+  const RenderSettings* settings = scene.FindService<RenderSettings>();
+  const bool shadows = !settings || settings->shadowsEnabled();
   for (const MeshRenderer* renderer : scene.Registered<MeshRenderer>()) {
     if (!renderer->isActiveAndEnabled()) continue;
     const Vec3 center = renderer->worldCenter();
@@ -424,81 +510,131 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
       ++stats_.culled;
       continue;
     }
-    DrawRenderer(*renderer);
+    AddRenderer(*renderer);
     ++stats_.drawn;
     const bool grounded = center.y - half.y < 0.3f && half.y * 2.0f >= 0.3f;
-    if (grounded && 4.0f * half.x * half.z <= kShadowMaxFootprint &&
+    if (shadows && grounded && 4.0f * half.x * half.z <= kShadowMaxFootprint &&
         OnOwnLayer(renderer->transform())) {
-      casters.push_back(renderer);
+      AddShadow(*renderer);
     }
   }
+  gl.ForgetStale();
+  StreamWorld();
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Every mesh is closed or seen from its front only, so faces turned away are dropped
+  // before the rasteriser sets them up: on software GL that set-up is most of a frame.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  GlShaderProgram& world = *gl.world;
+  world.Use();
+  world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
+  world.Set("uToLight", kToLight);
+  glBindVertexArray(gl.worldVao);
+  std::size_t first = 0;
+  DrawTriangles(first, gl.triangles[0].size());
+  first += gl.triangles[0].size();
+  // The field's parking pieces overlap on the ground; the later one drawn covers the
+  // earlier, instead of the two fighting over the depth of every pixel.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  DrawTriangles(first, gl.triangles[1].size());
+  first += gl.triangles[1].size();
+  glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
-  const RenderSettings* settings = scene.FindService<RenderSettings>();
-  if (!settings || settings->shadowsEnabled()) DrawShadows(casters);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -1.0f);
+  DrawTriangles(first, gl.triangles[2].size());
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawRenderer(const MeshRenderer& renderer) {
-  GlShaderProgram& world = *impl_->world;
+namespace {
+
+VertexLook LookOf(const MeshRenderer& renderer, bool parking) {
+  VertexLook look;
+  if (const auto paint = renderer.EffectiveColor("_SwappableColor")) {
+    Color highlight = ColorOr(renderer, "_Albedo", {0, 0, 0, 0});
+    highlight.a = renderer.EffectiveFloat("_GrayscaleIntensity").value_or(0.0f);
+    look.base = Bytes(*paint);
+    look.highlight = Bytes(highlight);
+    look.look = {kCar, 0, 0, 0};
+  } else if (parking) {
+    const float blend = renderer.EffectiveFloat("_BlendCoef").value_or(1.0f);
+    look.base = Bytes(ColorOr(renderer, "_Albedo", Color::White()));
+    look.look = {kParking, Unit<std::uint8_t>(blend), 0, 0};
+    look.tiling = ColorOr(renderer, "_Tiling", {1, 1, 0, 0}).r;
+  } else {
+    look.base = Bytes(ColorOr(renderer, "_Albedo", Color::White()));
+    look.look = {kPlain, 0, 0, 0};
+  }
+  return look;
+}
+
+}  // namespace
+
+void GlRenderer::AddRenderer(const MeshRenderer& renderer) {
+  Impl& gl = *impl_;
   const GpuMesh& mesh = MeshNamed(renderer.mesh);
   glm::mat4 model = ModelMatrix(renderer.transform());
   if (mesh.fallback) {
     model = glm::translate(model, renderer.boundsCenter) *
             glm::scale(glm::mat4(1.0f), renderer.boundsSize);
   }
-  world.Set("uModel", model);
-  world.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
   const bool parking = renderer.sharedMaterial && renderer.sharedMaterial->shader() == "parking";
-  if (const auto paint = renderer.EffectiveColor("_SwappableColor")) {
-    world.Set("uMode", 1);
-    world.Set("uBase", *paint);
-    world.Set("uHighlight", ColorOr(renderer, "_Albedo", {0, 0, 0, 0}));
-    world.Set("uGray", renderer.EffectiveFloat("_GrayscaleIntensity").value_or(0.0f));
-  } else if (parking) {
-    // The field's parking pieces overlap on the ground; the later one drawn covers the
-    // earlier, instead of the two fighting over the depth of every pixel.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    world.Set("uMode", 2);
-    world.Set("uBase", ColorOr(renderer, "_Albedo", Color::White()));
-    world.Set("uTiling", ColorOr(renderer, "_Tiling", {1, 1, 0, 0}));
-    world.Set("uBlend", renderer.EffectiveFloat("_BlendCoef").value_or(1.0f));
-  } else {
-    world.Set("uMode", 0);
-    world.Set("uBase", ColorOr(renderer, "_Albedo", Color::White()));
+  const VertexLook look = LookOf(renderer, parking);
+  Impl::Moved& moved = gl.moved[&renderer];
+  if (moved.mesh != &mesh || moved.model != model || !(moved.look == look)) {
+    moved.mesh = &mesh;
+    moved.model = model;
+    moved.look = look;
+    mesh.Move(model, look, moved.vertices);
   }
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
+  moved.frame = gl.frame;
+  gl.Add(mesh, moved.vertices, parking ? 1 : 0);
 }
 
-void GlRenderer::DrawShadows(const std::vector<const MeshRenderer*>& casters) {
-  if (casters.empty()) return;
-  GlShaderProgram& world = *impl_->world;
-  world.Set("uMode", 3);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.0f, -1.0f);
-  glBindVertexArray(impl_->shadowQuad->vao);
-  for (const MeshRenderer* renderer : casters) {
-    // The blob follows the object's heading and sits a little down-light of it.
-    const Transform& t = renderer->transform();
-    const Vec3 center = renderer->worldCenter();
-    const Vec3 local = renderer->boundsSize * t.lossyScale();
-    const float yaw = std::atan2(t.forward().x, t.forward().z);
-    const Vec3 at{center.x - kToLight.x * 0.15f, 0.025f, center.z - kToLight.z * 0.15f};
-    const glm::mat4 model =
-        glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), yaw, Vec3(0, 1, 0)) *
-        glm::scale(glm::mat4(1.0f), {std::abs(local.x) * 1.35f, 1.0f, std::abs(local.z) * 1.25f});
-    world.Set("uModel", model);
-    world.Set("uNormalMatrix", glm::mat3(1.0f));
-    glDrawElements(GL_TRIANGLES, impl_->shadowQuad->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadows;
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
+void GlRenderer::AddShadow(const MeshRenderer& renderer) {
+  // The blob follows the object's heading and sits a little down-light of it.
+  const Transform& t = renderer.transform();
+  const Vec3 center = renderer.worldCenter();
+  const Vec3 local = renderer.boundsSize * t.lossyScale();
+  const float yaw = std::atan2(t.forward().x, t.forward().z);
+  const Vec3 at{center.x - kToLight.x * 0.15f, 0.025f, center.z - kToLight.z * 0.15f};
+  const glm::mat4 model =
+      glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), yaw, Vec3(0, 1, 0)) *
+      glm::scale(glm::mat4(1.0f), {std::abs(local.x) * 1.35f, 1.0f, std::abs(local.z) * 1.25f});
+  VertexLook look;
+  look.look = {kShadow, 0, 0, 0};
+  Impl& gl = *impl_;
+  gl.shadowQuad->Move(model, look, gl.shadowVertices);
+  gl.Add(*gl.shadowQuad, gl.shadowVertices, 2);
+  ++stats_.shadows;
+}
+
+void GlRenderer::StreamWorld() {
+  Impl& gl = *impl_;
+  gl.indices.clear();
+  for (const std::vector<std::uint32_t>& triangles : gl.triangles)
+    gl.indices.insert(gl.indices.end(), triangles.begin(), triangles.end());
+  glBindVertexArray(gl.worldVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.worldBuffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(WorldVertex)),
+               gl.vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(gl.indices.size() * sizeof(std::uint32_t)),
+               gl.indices.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawTriangles(std::size_t first, std::size_t count) {
+  if (count == 0) return;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+  ++stats_.drawCalls;
 }
 
 void GlRenderer::ProjectParticles(const Camera& camera) {
@@ -644,6 +780,7 @@ void GlRenderer::DrawOverlay(UiDrawList& list, const Camera* camera, bool in_wor
                quads_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size() / kQuadFloats));
   ++stats_.uiDrawCalls;
+  ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 
@@ -661,6 +798,7 @@ void GlRenderer::DrawDots() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dots_.size() * sizeof(float)), dots_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dots_.size() / kDotFloats));
+  ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
   dots_.clear();
 }

@@ -9,6 +9,11 @@
 // camera shows them, then the screen-space ones over everything. The GL context
 // must be current when it is made and used.
 //
+// However many renderers a lot holds, the world goes to the GL in three draws a frame (the
+// lit meshes, the parking pieces over them, the shadows) of vertices moved into the world
+// on the CPU in one upload; a renderer that has not moved or changed its look since the
+// frame before costs a copy of its vertices, not a transform.
+//
 // Shader values, read per object (its own values over the shared material's):
 //   a material with "_SwappableColor" is a car: the paint colour, plus the "_Albedo"
 //   highlight, faded to grey by "_GrayscaleIntensity";
@@ -54,6 +59,7 @@ struct GlDrawStats {
   int uiDrawCalls = 0;
   int linesMade = 0;  // lines of text made (rather than found made) this frame
   int particles = 0;
+  int drawCalls = 0;  // every draw the GL was asked for, world and interface
 };
 
 class GlRenderer final : public SceneSystem {
@@ -93,9 +99,13 @@ class GlRenderer final : public SceneSystem {
   struct GpuMesh;
   explicit GlRenderer(std::unique_ptr<Impl> impl);
   const GpuMesh& MeshNamed(const std::string& name);
+  // The world in three draws: the lit meshes, the parking pieces over them, the shadows.
   void DrawWorld(Scene& scene, const Camera& camera);
-  void DrawRenderer(const MeshRenderer& renderer);
-  void DrawShadows(const std::vector<const MeshRenderer*>& casters);
+  void AddRenderer(const MeshRenderer& renderer);
+  void AddShadow(const MeshRenderer& renderer);
+  // The frame's world into the GL, in one upload.
+  void StreamWorld();
+  void DrawTriangles(std::size_t first, std::size_t count);
   // The particles as discs (or faces) facing the camera, under the interface.
   void ProjectParticles(const Camera& camera);
   // The whole list in one draw; `in_world` items are depth-tested against the world just drawn.

@@ -37,6 +37,22 @@ void MeshBuilder::Triangle(Vec3 a, Vec3 b, Vec3 c, Color color) {
   for (std::uint32_t i : {0u, 1u, 2u}) mesh_.indices.push_back(base + i);
 }
 
+void MeshBuilder::Fan(Vec3 center, const std::vector<Vec3>& rim, bool reversed, Color color) {
+  const auto count = static_cast<std::uint32_t>(rim.size());
+  const Vec3& a = rim[0];
+  const Vec3& b = rim[1 % count];
+  const Vec3 normal = reversed ? glm::normalize(glm::cross(b - center, a - center))
+                               : glm::normalize(glm::cross(a - center, b - center));
+  const auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
+  mesh_.vertices.push_back({center, normal, color, {0.0f, 0.0f}});
+  for (const Vec3& p : rim) mesh_.vertices.push_back({p, normal, color, {0.0f, 0.0f}});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t here = base + 1 + i, next = base + 1 + (i + 1) % count;
+    for (std::uint32_t index : {base, reversed ? next : here, reversed ? here : next})
+      mesh_.indices.push_back(index);
+  }
+}
+
 MeshBuilder& MeshBuilder::Box(Vec3 center, Vec3 size, Color color) {
   return TurnedBox(center, size, 0.0f, color);
 }
@@ -66,11 +82,15 @@ MeshBuilder& MeshBuilder::CylinderX(Vec3 center, float radius, float width, Colo
     const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
     return center + Vec3(x, radius * std::cos(a), radius * std::sin(a));
   };
+  std::vector<Vec3> outer, inner;
   for (int i = 0; i < sides; ++i) {
     Quad(ring(i + 1, -hx), ring(i + 1, hx), ring(i, hx), ring(i, -hx), color);
-    Triangle(center + Vec3(hx, 0, 0), ring(i, hx), ring(i + 1, hx), color);
-    Triangle(center - Vec3(hx, 0, 0), ring(i + 1, -hx), ring(i, -hx), color);
+    outer.push_back(ring(i, hx));
+    inner.push_back(ring(i, -hx));
   }
+  // Each cap one face, its corners shared by its triangles.
+  Fan(center + Vec3(hx, 0, 0), outer, false, color);
+  Fan(center - Vec3(hx, 0, 0), inner, true, color);
   return *this;
 }
 
@@ -81,17 +101,20 @@ MeshBuilder& MeshBuilder::Frustum(Vec3 base, float bottom_radius, float top_radi
     return base + Vec3(r * std::cos(a), y, r * std::sin(a));
   };
   const Vec3 top = base + Vec3(0, height, 0);
+  std::vector<Vec3> bottom_rim, top_rim;
   for (int i = 0; i < sides; ++i) {
     const Vec3 b0 = ring(i, bottom_radius, 0), b1 = ring(i + 1, bottom_radius, 0);
     const Vec3 t0 = ring(i, top_radius, height), t1 = ring(i + 1, top_radius, height);
     if (top_radius > 0.0f) {
       Quad(b0, t0, t1, b1, color);
-      Triangle(top, t1, t0, color);
+      top_rim.push_back(t0);
     } else {
       Triangle(b0, top, b1, color);
     }
-    Triangle(base, b0, b1, color);
+    bottom_rim.push_back(b0);
   }
+  if (!top_rim.empty()) Fan(top, top_rim, true, color);
+  Fan(base, bottom_rim, false, color);
   return *this;
 }
 

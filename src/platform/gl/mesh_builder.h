@@ -55,6 +55,9 @@ class MeshBuilder {
   // One flat face from four corners given clockwise seen from outside.
   void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color);
   void Triangle(Vec3 a, Vec3 b, Vec3 c, Color color);
+  // One flat face of triangles from `center` to each edge of the closed `rim`, turning the
+  // way the rim's first two corners do (or the other way, `reversed`).
+  void Fan(Vec3 center, const std::vector<Vec3>& rim, bool reversed, Color color);
 
   MeshData mesh_;
 };

@@ -80,13 +80,17 @@ MeshData KerbCorner() {
       .Take();
 }
 
+// Long enough to run along the side of the largest lot the game takes (100 cells) and on
+// across the road that meets it at the far corner.
+constexpr float kRoadLength = 110.0f;
+
 MeshData Road() {
   MeshBuilder mesh;
-  mesh.Ground({0, 0}, {40, 4.5f}, 0.0f, Painted());
-  for (float x = 0.3f; x + 0.8f < 40.0f; x += 1.6f) {
+  mesh.Ground({0, 0}, {kRoadLength, 4.5f}, 0.0f, Painted());
+  for (float x = 0.3f; x + 0.8f < kRoadLength; x += 1.6f) {
     mesh.Ground({x, 2.19f}, {x + 0.8f, 2.31f}, 0.004f, kWhite);
   }
-  mesh.Ground({0, 4.1f}, {40, 4.2f}, 0.004f, kWhite);
+  mesh.Ground({0, 4.1f}, {kRoadLength, 4.2f}, 0.004f, kWhite);
   return mesh.Take();
 }
 

@@ -10,32 +10,16 @@
 #include <string>
 
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer_fixture.h"
 #include "platform/scene/scene.h"
-#include "platform/sdl/sdl_window.h"
 
 namespace unpark {
 namespace {
 
 constexpr Vec2Int kSize{200, 200};
 
-class GlRendererInterfaceTest : public ::testing::Test {
+class GlRendererInterfaceTest : public GlRendererFixture<kSize.x, kSize.y> {
  protected:
-  void SetUp() override {
-    WindowConfig config;
-    config.offscreen = true;
-    config.size = kSize;
-    SdlWindow::Opened opened = SdlWindow::Open(config);
-    ASSERT_TRUE(opened.window) << opened.error;
-    window_ = std::move(opened.window);
-    GlRendererConfig fonts;
-    fonts.font = UNPARK_DEFAULT_ASSETS "/fonts/DejaVuSans.ttf";
-    fonts.boldFont = UNPARK_DEFAULT_ASSETS "/fonts/DejaVuSans-Bold.ttf";
-    std::string error;
-    renderer_ = GlRenderer::Create(fonts, error);
-    ASSERT_TRUE(renderer_) << error;
-    renderer_->SetViewport(kSize);
-  }
-
   // One frame of the interface `paint` lays out, read back.
   Pixels Draw(const std::function<void(UiDrawList&)>& paint) {
     renderer_->SetTopLayer(paint);
@@ -64,8 +48,6 @@ class GlRendererInterfaceTest : public ::testing::Test {
     return count;
   }
 
-  std::unique_ptr<SdlWindow> window_;
-  std::unique_ptr<GlRenderer> renderer_;
   Scene scene_;
 };
 
