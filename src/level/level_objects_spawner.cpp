@@ -4,6 +4,8 @@
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
+#include "level/car_paint.h"
+#include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
 #include "level/level_pool_handler.h"
@@ -18,6 +20,21 @@ namespace unpark {
 LevelObjectsSpawner* LevelObjectsSpawner::active_ = nullptr;
 
 namespace {
+
+// Touching cars never share a colour, and a level is painted the same way every time.
+void PaintApart(const std::vector<MovableController*>& cars) {
+  const GameConfigurations& tuning = GameController::GameConfigurations();
+  std::vector<CellRect> footprints;
+  for (const MovableController* car : cars) {
+    const MovableObject* kind = car->Data().MovableObject();
+    footprints.push_back(FootprintRect(kind ? kind->Size() : Vec2Int{1, 1}, car->Data().Position(),
+                                       car->Data().Angle()));
+  }
+  const std::vector<int> paint =
+      CarPaint::Choose(footprints, tuning.ColorsCount(), CarPaint::KeyOf(footprints));
+  for (std::size_t i = 0; i < cars.size(); ++i)
+    cars[i]->SetBodyColor(tuning.GetMovableBodyColor(paint[i]));
+}
 
 constexpr Vec3 kHalfScale{0.5f, 0.5f, 0.5f};
 constexpr Vec3 kBonusStageScale{0.95f, 0.95f, 0.95f};
@@ -143,6 +160,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
     }
     movables->push_back(car);
   }
+  PaintApart(*movables);
 }
 
 Routine LevelObjectsSpawner::SpawnBounceCars() {
