@@ -4,6 +4,7 @@
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
 #include "level/car_paint.h"
 #include "level/game_configurations.h"
 #include "level/level.h"
@@ -79,6 +80,11 @@ void ClearRoadProcess(MovableController& car) {
 
 // Half size over 0.15 s, then full size over 0.35 s with an overshoot.
 void BounceIn(Transform& transform) {
+  // With reduced motion an object simply stands there.
+  if (GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
+    transform.SetLocalScale(axis::kOne);
+    return;
+  }
   TweenManager& tweens = transform.gameObject().scene().tweens();
   tweens.Scale(transform, kHalfScale, 0.15f).SetEase(Ease::Linear).OnComplete([&transform] {
     transform.gameObject()
