@@ -23,6 +23,7 @@
 
 #include "game/game_scene.h"
 #include "game/headless_demo.h"
+#include "game/replay_player.h"
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "game/soak_run.h"
@@ -59,6 +60,7 @@ struct Options {
   bool verbose = false;
   bool dev = false;
   int soak = 0;
+  std::string replay;
   unpark::WindowGameOptions window;
   std::string windowSize;
 };
@@ -262,6 +264,58 @@ int RunSoak(const Options& options) {
   return summary.violations == 0 ? kExitOk : kExitFailed;
 }
 
+// Plays a replay file back, headless or in a window, on its own progress in memory, and
+// prints the state it ends in; 1 when that is not the state its recording ended in.
+int RunReplay(Options options) {
+  using namespace unpark;
+  std::string error;
+  std::optional<Replay> replay = Replay::Load(options.replay, error);
+  if (!replay) {
+    std::fprintf(stderr, "error: the replay %s: %s\n", options.replay.c_str(), error.c_str());
+    return kExitBadInput;
+  }
+  ReplayPlayer player(std::move(*replay));
+  const auto scene = Reported(player.Build(options.assetsDir));
+  if (!scene) return kExitBadInput;
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  bool finished = false;
+  std::unique_ptr<WindowGame> window;
+  if (!options.headless) {
+    const Vec2 recorded = player.replay().screen;
+    if (options.windowSize.empty() && recorded.x >= 1.0f && recorded.y >= 1.0f)
+      options.window.size = Vec2Int(recorded);
+    WindowGame::Opened opened = WindowGame::Open(*scene, options.assetsDir, options.window);
+    for (const auto& problem : opened.problems)
+      std::fprintf(stderr, "error: %s\n", problem.Format().c_str());
+    if (!opened.problems.empty()) return kExitBadInput;
+    if (!opened.game)
+      std::printf("No window (%s); playing the replay headless instead.\n", opened.error.c_str());
+    window = std::move(opened.game);
+  }
+  if (window) {
+    window->SetStopFlag(&g_stop);
+    finished = player.Play(*scene, [&](std::int64_t ticks) { return window->ReplayFrame(ticks); });
+  } else {
+    finished = player.Play(*scene, [&](std::int64_t ticks) {
+      scene->RunFrameOf(ticks);
+      return !g_stop.load();
+    });
+  }
+  const std::string state = scene->StateJson();
+  std::cout << "STATE " << state << std::endl;
+  int status = kExitOk;
+  if (!finished) {
+    std::printf("replay: stopped before its end\n");
+  } else if (!player.replay().endState.empty()) {
+    const bool same = state == player.replay().endState;
+    std::printf("replay: %s\n",
+                same ? "ends in the recorded state" : "ends in another state than its recording");
+    if (!same) status = kExitFailed;
+  }
+  return window ? window->Finish(status) : status;
+}
+
 int RunHeadless(const Options& options) {
   using namespace unpark;
   if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
@@ -337,6 +391,10 @@ int main(int argc, char** argv) {
   app.add_option("--soak", options.soak,
                  "Play N levels under load and faults, checking every frame")
       ->check(CLI::PositiveNumber);
+  app.add_option("--replay", options.replay,
+                 "Play a replay file back (a won level's, from the data directory's replays)")
+      ->check(not_empty)
+      ->excludes(data_dir);
   app.set_version_flag("--version", "unpark " UNPARK_VERSION);
   app.add_flag("--fullscreen", options.window.fullscreen, "Open the window full screen");
   app.add_option("--screenshot", options.window.screenshot,
@@ -377,7 +435,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: --soak runs headless; add --headless\n");
     return kExitBadInput;
   }
+  if (!options.replay.empty() &&
+      (!options.script.empty() || !options.level.empty() || options.soak > 0)) {
+    std::fprintf(stderr,
+                 "error: --replay plays the replay alone; leave out --script, --level "
+                 "and --soak\n");
+    return kExitBadInput;
+  }
   try {
+    if (!options.replay.empty()) return RunReplay(options);
     if (options.soak > 0) return RunSoak(options);
     return RunHeadless(options);
   } catch (const std::exception& e) {

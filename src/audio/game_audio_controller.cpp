@@ -76,7 +76,9 @@ bool GameAudioController::PassesRateLimit(Ticks Timestamps::*timestamp) {
 
 void GameAudioController::PlayClip(const std::string& clip, float pitch) {
   if (Muted()) return;
-  if (SoundPlayer* player = Player()) player->Play(clip, 1.0f, pitch);
+  // The effects' own volume, full unless the player turned it down.
+  const float effects = GameSettingsPrefs::Get<float>(GameSettingsPrefs::EFFECTS_VOLUME_KEY);
+  if (SoundPlayer* player = Player()) player->Play(clip, effects, pitch);
 }
 
 void GameAudioController::PlayLimited(const std::string& clip, float pitch,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/euler.h"
+#include "flow/game_settings_prefs.h"
 #include "level/level.h"
 #include "platform/log/debug_log.h"
 #include "platform/render/camera.h"
@@ -159,6 +160,12 @@ void CameraController::ScreenChanged() {
 
 // A request during a running turn does not cancel it: both run side by side.
 void CameraController::AnimateTo(const Framing& framing) {
+  // With reduced motion the camera cuts to the new framing instead of swinging there.
+  if (GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
+    SetPosition(framing.position);
+    SetEuler(framing.euler);
+    return;
+  }
   Scene& scene = instance->scene();
   scene.tweens()
       .Move(instance->transform(), framing.position, kTurnDuration)
@@ -212,6 +219,9 @@ Routine CameraController::RotateTo(Vec3 final_euler, float duration, Ease ease) 
 
 Routine CameraController::StartupZoom() {
   co_await next_frame();  // the zoom begins one frame after the scene starts
+  // With reduced motion the view stands at its end at once; the start screen still waits.
+  const bool still = GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY);
+  if (still) SetFieldOfView(kZoomedFieldOfView);
   const Ticks total = GameTime::ToTicks(kZoomDuration);
   Ticks elapsed = 0;
   for (;;) {
@@ -220,7 +230,7 @@ Routine CameraController::StartupZoom() {
     if (elapsed >= total) break;
     const float e =
         Evaluate(Ease::BackOut, static_cast<float>(elapsed) / static_cast<float>(total));
-    SetFieldOfView(kPlayFieldOfView + e * (kZoomedFieldOfView - kPlayFieldOfView));
+    if (!still) SetFieldOfView(kPlayFieldOfView + e * (kZoomedFieldOfView - kPlayFieldOfView));
   }
   SetFieldOfView(kZoomedFieldOfView);
   if (onStartupZoomFinished) onStartupZoomFinished();

@@ -56,6 +56,8 @@ constexpr Default kDefaults[] = {
     {GameSettingsPrefs::LAST_KEY_PICKUP_LEVEL_ID_KEY, 0},
     {GameSettingsPrefs::VOLUME_KEY, 1.0f, {0, 1}},
     {GameSettingsPrefs::VIBRATION_KEY, true},
+    {GameSettingsPrefs::REDUCED_MOTION_KEY, false},
+    {GameSettingsPrefs::EFFECTS_VOLUME_KEY, 1.0f, {0, 1}},
 };
 
 const Default* DefaultEntry(std::string_view key) {

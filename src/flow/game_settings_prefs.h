@@ -46,6 +46,11 @@ class GameSettingsPrefs {
   static constexpr std::string_view LAST_KEY_PICKUP_LEVEL_ID_KEY = "last_key_pickup_level_id";
   static constexpr std::string_view VOLUME_KEY = "volume";
   static constexpr std::string_view VIBRATION_KEY = "vibration";
+  // The camera's moves, the bounce-ins and the shakes cut short instead, for players whom
+  // motion troubles.
+  static constexpr std::string_view REDUCED_MOTION_KEY = "reduced_motion";
+  // The sound effects' own volume, 0 to 1, under the master volume.
+  static constexpr std::string_view EFFECTS_VOLUME_KEY = "effects_volume";
 
   // The most a stored count (coins, boosters, the bonus-stage counter) may hold: far above
   // any player's total, far enough below the int limit that no reward, purchase or win

@@ -94,10 +94,10 @@ void AdOverlay::PointerDown(Vec2 at) {
 }
 
 // Like any button, the close box acts only when the press that began on it ends on it.
-void AdOverlay::PointerUp(Vec2 at) {
+bool AdOverlay::PointerUp(Vec2 at) {
   const bool close = pressingClose_ && CloseBox().Contains(at);
   pressingClose_ = false;
-  if (close && Showing()) network_->CloseShowingAd();
+  return close && Showing();
 }
 
 }  // namespace unpark

@@ -34,9 +34,10 @@ class AdOverlay {
   // Where the close box lies on the screen now.
   UiRect CloseBox() const;
 
-  // The window's touches while an advert shows, in screen pixels.
+  // The window's touches while an advert shows, in screen pixels. A press that ends on
+  // the close box where it began asks for the advert to close (true); the game closes it.
   void PointerDown(Vec2 at);
-  void PointerUp(Vec2 at);
+  bool PointerUp(Vec2 at);
 
  private:
   SimulatedAdNetwork* network_ = nullptr;

@@ -17,6 +17,9 @@
 #include "flow/game_settings_prefs.h"
 #include "game/autoplay_planner.h"
 #include "input/car_guides.h"
+#include "game/replay.h"
+#include "game/replay_recorder.h"
+#include "game/replay_shelf.h"
 #include "input/tutorial_controller.h"
 #include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
@@ -34,9 +37,11 @@
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/bullet/bullet_physics_world.h"
+#include "platform/log/debug_log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/prefs/preference_commit_system.h"
+#include "platform/random/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene.h"
@@ -60,6 +65,9 @@
 
 namespace unpark {
 namespace {
+
+// The replays of the newest wins a player's data directory keeps.
+constexpr std::size_t kKeptWinReplays = 20;
 
 const Level* CurrentLevel() {
   return LevelController::CurrentLevel();
@@ -94,6 +102,8 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
   PreferenceStore& opened = *store;
   build.scene->owned_prefs_ = std::move(store);
   build.scene->AddAnalytics(data_dir);
+  if (!data_dir.empty())
+    build.scene->KeepWinReplaysIn(data_dir / ReplayShelf::kFolderName, kKeptWinReplays);
   Start(build, opened);
   return build;
 }
@@ -118,6 +128,8 @@ GameSceneBuild GameScene::Assembled(const std::filesystem::path& assets_dir,
   GameSceneBuild build;
   try {
     std::unique_ptr<GameScene> game(new GameScene());
+    // Before anything of the scene draws a number.
+    game->recorder_ = std::make_unique<ReplayRecorder>(level, Random::State());
     game->scene_ = std::make_unique<Scene>();
     game->AddServices();
     GameAssets loaded = GameAssetsLoader::Load(assets_dir, *game->scene_, {level, ad_network_file});
@@ -190,9 +202,20 @@ void GameScene::BindScene() {
   BindHint();
 }
 
+namespace {
+// What `store` holds, for a replay to start from.
+PreferenceMap::Entries StoredValues(const PreferenceStore& store) {
+  if (const auto* map = dynamic_cast<const PreferenceMap*>(&store)) return map->All();
+  if (const auto* sqlite = dynamic_cast<const SqlitePreferenceStore*>(&store)) return sqlite->All();
+  Debug::LogWarning("replay: this preference store cannot be copied; a replay starts afresh");
+  return {};
+}
+}  // namespace
+
 void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
   GameScene& game = *build.scene;
   try {
+    game.recorder_->SetPrefs(StoredValues(store));
     game.prefs_ = &store;
     game.scene_->AddService<PreferenceCommitSystem>(
         std::make_unique<PreferenceCommitSystem>(store));
@@ -200,6 +223,7 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
     game.BindStartupZoom();
     game.BindMoveCounter();
     game.scene_->Start();
+    game.recorder_->SetScreen(game.ScreenSize());
   } catch (const std::exception& exception) {
     build.errors.push_back(
         {"", "", std::string("the scene could not be started: ") + exception.what()});
@@ -261,7 +285,49 @@ void GameScene::BindMoveCounter() {
 // ---- Driving the game ----
 
 void GameScene::RunFrame() {
-  scene_->Frame();
+  RunFrameOf(Scene::kFrameTicks60);
+}
+
+void GameScene::RunFrameOf(std::int64_t real_ticks) {
+  const int carsBefore = LiveCarCount();
+  recorder_->Frame(real_ticks);
+  scene_->Frame(real_ticks);
+  if (carsBefore > 0 && LiveCarCount() == 0 && GameController::WinStage()) SaveWinReplay();
+}
+
+void GameScene::SetScreenSize(Vec2Int size) {
+  recorder_->Record(ReplayEventKind::kResize, Vec2(size));
+  // Taps are turned into rays with the same camera that draws, at the same size, and the
+  // interface is laid out (and hit) on the screen's own pixels.
+  if (Camera* camera = Camera::main(*scene_)) camera->SetPixelSize(size.x, size.y);
+  // The lot is framed for the screen's own shape, not the one the scene was made for.
+  CameraController::ScreenChanged();
+  if (Screen* screen = Screen::Of(*scene_)) screen->SetSize(Vec2(size));
+}
+
+void GameScene::CloseShowingAd() {
+  recorder_->Record(ReplayEventKind::kCloseAd);
+  if (auto* network = dynamic_cast<SimulatedAdNetwork*>(AdsSdk::Of(*scene_)))
+    if (network->Showing()) network->CloseShowingAd();
+}
+
+const Replay& GameScene::Recording() const {
+  return recorder_->replay();
+}
+
+void GameScene::KeepWinReplaysIn(const std::filesystem::path& folder, std::size_t kept) {
+  winReplays_ = folder;
+  keptWinReplays_ = kept;
+}
+
+// A win's replay ends with the win's own frame, and says what the game's state was then.
+void GameScene::SaveWinReplay() {
+  if (winReplays_.empty()) return;
+  Replay replay = recorder_->replay();
+  replay.endState = StateJson();
+  std::string error;
+  lastWinReplay_ = ReplayShelf(winReplays_, keptWinReplays_).Save(replay, error);
+  if (lastWinReplay_.empty()) Debug::LogWarning("replay: the win's replay is not saved: " + error);
 }
 
 std::vector<std::string> GameScene::ButtonNames() const {
@@ -281,10 +347,12 @@ void GameScene::ShowDeveloperPanel() {
 }
 
 bool GameScene::PressButton(std::string_view name) {
+  recorder_->Record(ReplayEventKind::kPress, Vec2(0.0f), std::string(name));
   return !AdCoversTheGame() && events_->Press(name);
 }
 
 bool GameScene::Back() {
+  recorder_->Record(ReplayEventKind::kBack);
   if (AdCoversTheGame()) return true;  // the advert has its own close box
   if (LevelController* level = LevelController::instance; level && level->isHammer_Flag) {
     level->LeaveHammerMode();
@@ -302,19 +370,23 @@ bool GameScene::Back() {
 }
 
 void GameScene::PointerDown(Vec2 screen) {
+  recorder_->Record(ReplayEventKind::kPointerDown, screen);
   if (!AdCoversTheGame()) events_->QueuePointerDown(screen);
 }
 
 void GameScene::PointerDrag(Vec2 screen) {
+  recorder_->Record(ReplayEventKind::kPointerDrag, screen);
   if (!AdCoversTheGame()) events_->QueueDrag(screen);
 }
 
 // A finger lifted under the advert still ends the press it began before.
 void GameScene::PointerUp(Vec2 screen) {
+  recorder_->Record(ReplayEventKind::kPointerUp, screen);
   events_->QueuePointerUp(screen);
 }
 
 void GameScene::AppBackground() {
+  recorder_->Record(ReplayEventKind::kBackground);
   prefs_->Flush();
   // An app in the background may be killed without another word.
   if (analytics_log_) analytics_log_->Flush();
@@ -322,6 +394,7 @@ void GameScene::AppBackground() {
 }
 
 void GameScene::AppForeground() {
+  recorder_->Record(ReplayEventKind::kForeground);
   if (AdsSdk* ads = AdsSdk::Of(*scene_)) ads->NotifyAppStateChanged(AppState::Foreground);
 }
 

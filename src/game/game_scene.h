@@ -44,6 +44,8 @@ class EnvironmentController;
 class EventSystem;
 class MovableController;
 class PreferenceStore;
+class ReplayRecorder;
+struct Replay;
 class Scene;
 class TutorialDatabase;
 struct AdNetworkSettings;
@@ -92,6 +94,22 @@ class GameScene final : public ScriptHost {
   void ShowDeveloperPanel();
 
   void RunFrame() override;
+  // One frame of `real_ticks` (a window's frames follow the display).
+  void RunFrameOf(std::int64_t real_ticks);
+  // The screen (a window) has a new size in pixels: taps and the interface follow it, and
+  // the lot is framed for its shape.
+  void SetScreenSize(Vec2Int size);
+  // The close box of the advert on show was pressed.
+  void CloseShowingAd();
+
+  // Everything that decided this run so far, from the scene's start: a replay of it plays
+  // the same game (game/replay_player.h).
+  const Replay& Recording() const;
+  // Each win from now on saves the run's replay up to the win in `folder`, which keeps
+  // the newest `kept`.
+  void KeepWinReplaysIn(const std::filesystem::path& folder, std::size_t kept);
+  // Where the last win's replay went; empty before any was saved.
+  const std::filesystem::path& LastWinReplay() const { return lastWinReplay_; }
   std::vector<std::string> ButtonNames() const override;
   bool PressButton(std::string_view name) override;
   // Hammer mode ends first; else the topmost panel with a way back closes; else a won level
@@ -159,6 +177,11 @@ class GameScene final : public ScriptHost {
   std::vector<ScreenPanel> screens_;
   std::function<void()> startupZoomFinished_;
   std::map<const Level*, std::optional<int>> optima_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::filesystem::path winReplays_;
+  std::size_t keptWinReplays_ = 0;
+  std::filesystem::path lastWinReplay_;
+  void SaveWinReplay();
 };
 
 }  // namespace unpark

@@ -156,12 +156,7 @@ void WindowGame::Resize() {
   framedSize_ = size;
   sizeChecks_ = kSizeCheckFrames;
   renderer_->SetViewport(size);
-  // Taps are turned into rays with the same camera that draws, at the same size, and the
-  // interface is laid out (and hit) on the window's own pixels.
-  if (Camera* camera = Camera::main(game_.scene())) camera->SetPixelSize(size.x, size.y);
-  // The lot is framed for the window's own shape, not the one the scene was made for.
-  CameraController::ScreenChanged();
-  if (Screen* screen = Screen::Of(game_.scene())) screen->SetSize(Vec2(size));
+  game_.SetScreenSize(size);
 }
 
 void WindowGame::SwitchFullscreen() {
@@ -179,7 +174,7 @@ void WindowGame::WatchSize() {
 
 void WindowGame::Frame(std::int64_t real_ticks, bool present) {
   const Clock::time_point start = Clock::now();
-  game_.scene().Frame(real_ticks);
+  game_.RunFrameOf(real_ticks);
   if (options_.frameStats) {
     cpu_.ms.push_back(MillisecondsSince(start));
     const Clock::time_point submitted = Clock::now();
@@ -224,7 +219,7 @@ bool WindowGame::Handle(const WindowEvent& event) {
     case WindowEventKind::kPointerUp:
       if (touching_) game_.PointerUp(event.position);
       touching_ = false;
-      ad_->PointerUp(event.position);
+      if (ad_->PointerUp(event.position)) game_.CloseShowingAd();
       break;
     case WindowEventKind::kReplayKey:
       game_.PressButton("replay");
@@ -260,6 +255,24 @@ bool WindowGame::Step(std::int64_t real_ticks) {
   WatchSize();
   Frame(real_ticks, true);
   return true;
+}
+
+bool WindowGame::ReplayFrame(std::int64_t real_ticks) {
+  const Clock::time_point start = Clock::now();
+  std::vector<WindowEvent> events;
+  window_->PollEvents(events);
+  for (const WindowEvent& event : events) {
+    if (event.kind == WindowEventKind::kQuit || event.kind == WindowEventKind::kBackKey)
+      return false;
+    if (event.kind == WindowEventKind::kResized) renderer_->SetViewport(window_->drawableSize());
+  }
+  const bool shown = options_.screenshot.empty();
+  Frame(real_ticks, shown);
+  if (shown) {
+    const auto length = std::chrono::microseconds(real_ticks * 1000000 / GameTime::kTicksPerSecond);
+    std::this_thread::sleep_until(start + length);
+  }
+  return !(stop_ && stop_->load());
 }
 
 void WindowGame::SetSafeArea(Vec2 min, Vec2 max) {

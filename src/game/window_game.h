@@ -79,6 +79,10 @@ class WindowGame final : public FrameHost {
   // One turn of play for a host that calls back once a frame (a browser page): the
   // window's events, then a frame of `real_ticks`. False once the player asked to quit.
   bool Step(std::int64_t real_ticks);
+  // One frame of a replay, `real_ticks` long, drawn and held to its length in real time
+  // (except for screenshots). The window's own events reach the game no more: the replay
+  // brings the recorded ones. False once the player asked to quit.
+  bool ReplayFrame(std::int64_t real_ticks);
   // The part of the window clear of notches and rounded corners, in drawable pixels
   // from the bottom-left.
   void SetSafeArea(Vec2 min, Vec2 max);

@@ -4,6 +4,9 @@
 
 #include "audio/game_audio_controller.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
+#include "level/car_paint.h"
+#include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
 #include "level/level_pool_handler.h"
@@ -18,6 +21,21 @@ namespace unpark {
 LevelObjectsSpawner* LevelObjectsSpawner::active_ = nullptr;
 
 namespace {
+
+// Touching cars never share a colour, and a level is painted the same way every time.
+void PaintApart(const std::vector<MovableController*>& cars) {
+  const GameConfigurations& tuning = GameController::GameConfigurations();
+  std::vector<CellRect> footprints;
+  for (const MovableController* car : cars) {
+    const MovableObject* kind = car->Data().MovableObject();
+    footprints.push_back(FootprintRect(kind ? kind->Size() : Vec2Int{1, 1}, car->Data().Position(),
+                                       car->Data().Angle()));
+  }
+  const std::vector<int> paint =
+      CarPaint::Choose(footprints, tuning.ColorsCount(), CarPaint::KeyOf(footprints));
+  for (std::size_t i = 0; i < cars.size(); ++i)
+    cars[i]->SetBodyColor(tuning.GetMovableBodyColor(paint[i]));
+}
 
 constexpr Vec3 kHalfScale{0.5f, 0.5f, 0.5f};
 constexpr Vec3 kBonusStageScale{0.95f, 0.95f, 0.95f};
@@ -62,6 +80,11 @@ void ClearRoadProcess(MovableController& car) {
 
 // Half size over 0.15 s, then full size over 0.35 s with an overshoot.
 void BounceIn(Transform& transform) {
+  // With reduced motion an object simply stands there.
+  if (GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
+    transform.SetLocalScale(axis::kOne);
+    return;
+  }
   TweenManager& tweens = transform.gameObject().scene().tweens();
   tweens.Scale(transform, kHalfScale, 0.15f).SetEase(Ease::Linear).OnComplete([&transform] {
     transform.gameObject()
@@ -168,6 +191,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
     }
     movables->push_back(car);
   }
+  PaintApart(*movables);
 }
 
 Routine LevelObjectsSpawner::SpawnBounceCars() {

@@ -16,18 +16,24 @@ bool IsVolume(const std::string& setting) {
 }  // namespace
 
 bool SettingToggle::SavedValue() const {
-  if (IsVolume(setting))
-    return GameSettingsPrefs::Get<float>(GameSettingsPrefs::VOLUME_KEY) != 0.0f;
-  return GameSettingsPrefs::Get<bool>(GameSettingsPrefs::VIBRATION_KEY);
+  using P = GameSettingsPrefs;
+  if (IsVolume(setting)) return P::Get<float>(P::VOLUME_KEY) != 0.0f;
+  if (setting == P::EFFECTS_VOLUME_KEY) return P::Get<float>(P::EFFECTS_VOLUME_KEY) >= 1.0f;
+  if (setting == P::REDUCED_MOTION_KEY) return P::Get<bool>(P::REDUCED_MOTION_KEY);
+  return P::Get<bool>(P::VIBRATION_KEY);
 }
 
 void SettingToggle::Save(bool on) const {
+  using P = GameSettingsPrefs;
   if (IsVolume(setting)) {
-    GameSettingsPrefs::Set(GameSettingsPrefs::VOLUME_KEY, on ? 1.0f : 0.0f);
+    P::Set(P::VOLUME_KEY, on ? 1.0f : 0.0f);
     GameAudioController::RefreshMasterVolume();
     return;
   }
-  GameSettingsPrefs::Set(GameSettingsPrefs::VIBRATION_KEY, on);
+  if (setting == P::EFFECTS_VOLUME_KEY)
+    return P::Set(P::EFFECTS_VOLUME_KEY, on ? 1.0f : quietVolume);
+  if (setting == P::REDUCED_MOTION_KEY) return P::Set(P::REDUCED_MOTION_KEY, on);
+  P::Set(P::VIBRATION_KEY, on);
 }
 
 void SettingToggle::Awake() {
@@ -51,10 +57,13 @@ const ComponentFields& SettingToggle::Fields() {
       field::Text("setting", &SettingToggle::setting)
           .Must(
               [](const std::string& key) {
-                return key == GameSettingsPrefs::VOLUME_KEY ||
-                       key == GameSettingsPrefs::VIBRATION_KEY;
+                using P = GameSettingsPrefs;
+                return key == P::VOLUME_KEY || key == P::VIBRATION_KEY ||
+                       key == P::REDUCED_MOTION_KEY || key == P::EFFECTS_VOLUME_KEY;
               },
-              "a setting toggle is for \"volume\" or \"vibration\""),
+              "a setting toggle is for \"volume\", \"vibration\", \"reduced_motion\" or "
+              "\"effects_volume\""),
+      field::Number("quietVolume", &SettingToggle::quietVolume).Within(0.0f, 1.0f),
   };
   return fields;
 }

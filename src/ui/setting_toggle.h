@@ -1,8 +1,9 @@
 #pragma once
 
 // Ties a settings-panel toggle to one of the player's settings: "volume" (sound on or
-// off) or "vibration". When the panel first opens the toggle shows the saved state; each flip
-// of the toggle saves the new one at once, so the very next sound or vibration follows
+// off), "vibration", "reduced_motion", or "effects_volume" (the effects at full volume,
+// or turned down to `quietVolume`). When the panel first opens the toggle shows the saved state;
+// each flip of the toggle saves the new one at once, so the very next sound or vibration follows
 // it, and turning sound off also turns the master volume down. A press of the toggle's
 // button by name flips the toggle as a tap on it does.
 //
@@ -22,12 +23,15 @@ class SettingToggle final : public ComponentOf<SettingToggle> {
  public:
   static const ComponentFields& Fields();
 
-  // Scene data: "volume" or "vibration".
+  // Scene data: "volume", "vibration", "reduced_motion" or "effects_volume".
   std::string setting;
+  // Scene data: the effects' volume while an "effects_volume" toggle is off.
+  float quietVolume = 0.0f;
 
   void Awake() override;
 
-  // The saved state of the setting: sound is on while "volume" is not 0.
+  // The saved state of the setting: sound is on while "volume" is not 0, the effects
+  // while their volume is full.
   bool SavedValue() const;
 
  private:

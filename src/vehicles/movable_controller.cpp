@@ -11,6 +11,7 @@
 #include "core/grid.h"
 #include "environment/environment_controller.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
 #include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -370,7 +371,8 @@ void MovableController::Collide(Vec3 direction) {
 }
 
 Routine MovableController::Collision(float xRotation, float zRotation) {
-  if (!collidablePart) {
+  // With reduced motion what was hit does not shake.
+  if (!collidablePart || GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
     isTilting_ = false;
     co_return;
   }

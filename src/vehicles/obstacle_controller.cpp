@@ -9,6 +9,7 @@
 #include "core/game_layers.h"
 #include "core/grid.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
 #include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -132,7 +133,8 @@ Routine ObstacleController::Move() {
 }
 
 Routine ObstacleController::Collision(float xRotation, float zRotation) {
-  if (!collidablePart) {
+  // With reduced motion what was hit does not shake.
+  if (!collidablePart || GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
     isTilting_ = false;
     co_return;
   }

@@ -65,6 +65,8 @@ TEST_F(GameSettingsPrefsTest, FreshInstallHasTheDefaultsAndWritesNothing) {
   }
   EXPECT_EQ(P::Get<float>(P::VOLUME_KEY), 1.0f);
   EXPECT_TRUE(P::Get<bool>(P::VIBRATION_KEY));
+  EXPECT_FALSE(P::Get<bool>(P::REDUCED_MOTION_KEY));
+  EXPECT_EQ(P::Get<float>(P::EFFECTS_VOLUME_KEY), 1.0f);
   EXPECT_TRUE(store_.All().empty());
 
   EXPECT_FALSE(GameController::StartStage()) << "no game in play";

@@ -10,15 +10,18 @@
 #include "audio/game_audio_controller.h"
 #include "game/game_scene.h"
 #include "game/game_scene_play.h"
+#include "level/level_objects_spawner.h"
 #include "platform/audio/recording_sound_player.h"
 #include "platform/audio/recording_vibration_service.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/kestrune_toggle.h"
+#include "vehicles/movable_controller.h"
 
 namespace unpark {
 namespace {
@@ -98,6 +101,50 @@ TEST_F(SettingToggleTest, ARelaunchShowsTheSavedStateAndTheGameStaysQuiet) {
   EXPECT_EQ(sound.MasterVolume(), 1.0f);
   GameAudioController::PlayButtonAudio();
   EXPECT_EQ(sound.Calls().size(), 1u);
+}
+
+// The effects' own volume and calm motion: saved under their own keys, shown again after a
+// relaunch, and followed: the effects play at the quiet volume, the start-up zoom and the
+// turn to play are cut short, and the cars stand in the lot at full size at once.
+TEST_F(SettingToggleTest, EffectsVolumeAndCalmMotionAreSavedAndFollowed) {
+  EXPECT_EQ(Sprite("EffectsToggle"), "toggle_on");
+  EXPECT_EQ(Sprite("CalmMotionToggle"), "toggle_off");
+  ASSERT_TRUE(build_.scene->PressButton("settings_effects"));
+  Tap("CalmMotionToggle");
+  EXPECT_EQ(Saved("effects_volume"), "0.35");
+  EXPECT_EQ(Saved("reduced_motion"), "True");
+  EXPECT_EQ(Saved("volume"), "") << "the master volume is a setting of its own";
+
+  build_ = GameSceneBuild{};
+  build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, prefs_);
+  ASSERT_TRUE(build_.ok());
+  Scene& scene = build_.scene->scene();
+  scene.RunFrames(3);
+  EXPECT_EQ(Camera::main(scene)->fieldOfView, 50.0f) << "no zoom";
+  scene.RunSeconds(2.0);
+  ASSERT_TRUE(build_.scene->PressButton("play"));
+  for (int frame = 0; frame < 60; ++frame) {
+    scene.RunFrames(1);
+    if (frame == 2) {
+      EXPECT_EQ(Camera::main(scene)->transform().eulerAngles().y, 345.0f) << "the turn is a cut";
+    }
+    for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
+      const float size = LevelObjectsSpawner::GetCar(i)->transform().localScale().x;
+      EXPECT_TRUE(size == 0.0f || size == 1.0f) << "car " << i << " at " << size;
+    }
+  }
+
+  RecordingSoundPlayer& sound = *RecordingSoundPlayer::Of(scene);
+  sound.Clear();
+  GameAudioController::PlayButtonAudio();
+  ASSERT_EQ(sound.Calls().size(), 1u);
+  EXPECT_EQ(sound.Calls()[0].volume, 0.35f);
+
+  Launch();
+  EXPECT_EQ(Sprite("EffectsToggle"), "toggle_off");
+  EXPECT_EQ(Sprite("CalmMotionToggle"), "toggle_on");
+  ASSERT_TRUE(build_.scene->PressButton("settings_effects"));
+  EXPECT_EQ(Saved("effects_volume"), "1");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/euler.h"
+#include "flow/game_settings_prefs.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/collision.h"
 #include "vehicles/car_scene_fixture.h"
@@ -474,6 +475,18 @@ TEST(MovableControllerTest, HitWithNoTiltStepsEndsAtOnce) {
   world.assets.gameConfigurations.collisionData.clear();
   MovableController& car = world.SpawnCar(world.carKind, {2, 0}, 0);
   car.Collide(axis::kForward);
+  EXPECT_FALSE(car.IsTilting());
+  EXPECT_TRUE(Exactly(car.collidablePart->localEulerAngles(), {}));
+}
+
+// With reduced motion a hit car does not shake.
+TEST(MovableControllerTest, WithReducedMotionWhatIsHitDoesNotShake) {
+  CarScene world;
+  GameSettingsPrefs::AddTo(world.scene);
+  GameSettingsPrefs::Set(GameSettingsPrefs::REDUCED_MOTION_KEY, true);
+  MovableController& car = world.SpawnCar(world.carKind, {2, 0}, 0);
+  car.Collide(axis::kForward);
+  world.scene.RunFrames(3);
   EXPECT_FALSE(car.IsTilting());
   EXPECT_TRUE(Exactly(car.collidablePart->localEulerAngles(), {}));
 }

@@ -11,6 +11,7 @@
 #include "core/game_layers.h"
 #include "core/grid.h"
 #include "flow/game_controller.h"
+#include "flow/game_settings_prefs.h"
 #include "level/level.h"
 #include "level/level_assets.h"
 #include "level/level_controller.h"
@@ -206,6 +207,17 @@ TEST_F(ObstacleTest, HitReactionsFollowTheHitSeenFromTheObstacle) {
     ASSERT_FALSE(RotationLines().empty());
     EXPECT_EQ(RotationLines().front(), row.firstLean);
   }
+}
+
+TEST_F(ObstacleTest, WithReducedMotionAHitObstacleDoesNotShake) {
+  GameSettingsPrefs::AddTo(scene);
+  GameSettingsPrefs::Set(GameSettingsPrefs::REDUCED_MOTION_KEY, true);
+  ObstacleController& obstacle = Spawn();
+  const Quaternion rest = obstacle.collidablePart->localRotation();
+  obstacle.Collide(axis::kRight);
+  scene.RunFrames(3);
+  EXPECT_FALSE(obstacle.IsTilting());
+  EXPECT_EQ(obstacle.collidablePart->localRotation(), rest);
 }
 
 TEST_F(ObstacleTest, TheTiltPlaysEachStepInTurnAndEndsExactlyAtRest) {

@@ -24,4 +24,12 @@ void Random::SetSeed(std::uint32_t seed) {
   Instance() = std::make_unique<SeededRandom>(seed);
 }
 
+std::string Random::State() {
+  return Instance()->State();
+}
+
+bool Random::Restore(const std::string& state) {
+  return Instance()->Restore(state);
+}
+
 }  // namespace unpark

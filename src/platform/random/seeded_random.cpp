@@ -1,6 +1,7 @@
 #include "platform/random/seeded_random.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace unpark {
 
@@ -26,6 +27,24 @@ float SeededRandom::Range(float min_inclusive, float max_inclusive) {
   if (max_inclusive <= min_inclusive) return min_inclusive;
   // Rounding may step a hair past the top; the range is closed, so it stays inside.
   return std::min(max_inclusive, min_inclusive + (max_inclusive - min_inclusive) * Value01());
+}
+
+// The standard fixes the engine's text form, so a state reads back on any library.
+std::string SeededRandom::State() const {
+  std::ostringstream out;
+  out << engine_;
+  return out.str();
+}
+
+bool SeededRandom::Restore(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937 engine;
+  in >> engine;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  engine_ = engine;
+  return true;
 }
 
 }  // namespace unpark

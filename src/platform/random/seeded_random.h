@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "platform/random/random_source.h"
 
@@ -18,6 +19,11 @@ class SeededRandom final : public RandomSource {
   int Range(int min_inclusive, int max_exclusive) override;
   float Value01() override;
   float Range(float min_inclusive, float max_inclusive) override;
+
+  // The engine's whole state as text, and back: a source restored from it draws what this
+  // one would draw next. Restoring a text that is no such state changes nothing (false).
+  std::string State() const;
+  bool Restore(const std::string& state);
 
  private:
   std::mt19937 engine_;

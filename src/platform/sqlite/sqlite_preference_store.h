@@ -77,6 +77,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // False when the store fell back to memory and nothing will be saved.
   bool IsPersistent() const { return database_ != nullptr; }
   bool IsSaved() const override;
+  // Every value as the game sees it now, stored or still on its way to the disk.
+  const PreferenceMap::Entries& All() const { return cache_.All(); }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
