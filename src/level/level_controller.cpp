@@ -143,7 +143,8 @@ void LevelController::BounceInThenOpenInput() {
   // boosters wait for it too, and only for the level that bounced in.
   instance->SetBoosterButtonsInteractable(false);
   const int generation = instance->boosterGeneration_;
-  instance->scene().tweens().DelayedCall(
+  instance->inputOpening_.Kill();
+  instance->inputOpening_ = instance->scene().tweens().DelayedCall(
       kInputLockSeconds,
       [generation] {
         UITouchHandler::SetEnabled(true);
@@ -194,7 +195,10 @@ void LevelController::MovableFinished(MovableController* car) {
 
 void LevelController::FinishLevel() {
   UITouchHandler::SetEnabled(false);
-  if (instance) instance->ResetBoosters();
+  if (instance) {
+    instance->inputOpening_.Kill();
+    instance->ResetBoosters();
+  }
   if (Ready("The level end")) instance->StartRoutine(LevelObjectsSpawner::HideBounceObstacles());
   EnvironmentController* field = Environment();
   if (field) field->BlendToClear();

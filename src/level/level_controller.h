@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 
 namespace unpark {
 
@@ -187,6 +188,10 @@ class LevelController final : public ComponentOf<LevelController> {
   bool playable_ = false;
   // Moves on at every level start and end; a gauge started for an older level gives up.
   int boosterGeneration_ = 0;
+  // The call that opens input a second after the bounce-in starts. A level left within
+  // that second (a skip, a restart, a win) takes it along, or it would open input on the
+  // next level while its cars are still growing in.
+  Tween inputOpening_;
 };
 
 }  // namespace unpark
