@@ -11,6 +11,7 @@
 #include "core/grid.h"
 #include "environment/environment_controller.h"
 #include "flow/game_controller.h"
+#include "input/ui_touch_handler.h"
 #include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -125,6 +126,7 @@ bool IsObstacle(const Collision& collision) {
 // ---- Placement and saved state ----
 
 void MovableController::LeaveLastLife() {
+  UITouchHandler::ForgetPressOn(*this);
   scene().tweens().Kill(gameObject());
   StopAllRoutines();
   if (rb) rb->SetVelocity(axis::kZero);
