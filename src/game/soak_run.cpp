@@ -175,6 +175,10 @@ void SoakRun::AfterFrame() {
   }
   for (const std::string& problem : checks_.AfterFrame(*game_, *journal_, lines))
     Violation(problem);
+  if (options_.trace && host_->InputEnabled() != inputOpen_) {
+    inputOpen_ = !inputOpen_;
+    Trace(inputOpen_ ? "input opens" : "input closes");
+  }
 }
 
 bool SoakRun::Press(std::string_view button) {

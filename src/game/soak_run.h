@@ -129,6 +129,7 @@ class SoakRun {
   // What has been reported in the level in play, so a fault that lasts is told once.
   std::set<std::string> reported_;
   bool fatal_ = false;
+  bool inputOpen_ = false;  // as the trace last told it
 };
 
 }  // namespace unpark
