@@ -186,7 +186,12 @@ void LevelController::DestroyLevel() {
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
   TutorialController::CarLeft(car);
-  if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
+  // A replay brings every car back, the ones gone meanwhile too: the level goes on. (A car
+  // on its way out counts as gone once its hide shrinks it out of view.)
+  if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_ ||
+      instance->replaying_) {
+    return;
+  }
   instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
   if (GameController::instance) GameController::instance->FinishLevel();

@@ -70,7 +70,8 @@ class LevelController final : public ComponentOf<LevelController> {
 
   // `car` reached its exit or was struck by the hammer. When the last live car is gone
   // the level is won: first the game flow's finish (which advances the level number),
-  // then the level end here. A level ends once, however often its last car is reported.
+  // then the level end here. A level ends once, however often its last car is reported,
+  // and never while a replay runs, which brings every car back.
   static void MovableFinished(MovableController* car);
   // The level end: input closes, obstacles bounce out, the pattern clears, the win panel
   // shows the reward of the win, the camera turns to the menu framing.

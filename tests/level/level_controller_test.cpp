@@ -213,6 +213,24 @@ TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
   EXPECT_TRUE(cone->gameObject().activeSelf());
 }
 
+// The last car on its way out when the replay is pressed counts as gone once its hide
+// shrinks it out of view: the replay brings it back, so that is no win.
+TEST_F(LevelControllerTest, ACarGoneDuringAReplayWinsNothing) {
+  LevelController::InitLevel(*DatabaseLevel(4));
+  const std::vector<MovableController*> cars = LiveCars();
+  ASSERT_EQ(cars.size(), 1u);
+  LogCapture log;
+  GC::ReplayLevel();
+  LevelController::MovableFinished(cars[0]);
+  scene_->RunSeconds(2.0);
+  EXPECT_FALSE(LevelController::isReplaying());
+  EXPECT_EQ(log.Count("FINISH"), 0);
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1) << "back on the lot";
+  LevelController::MovableFinished(LevelObjectsSpawner::GetCar(0));
+  EXPECT_EQ(log.Count("FINISH"), 1) << "won once it leaves after the replay";
+}
+
 struct SpacingCase {
   const char* name;
   int otherLength;
