@@ -155,6 +155,8 @@ void CommitJournal::Append(const std::string& line) {
 
 void CommitJournal::RecordFrame() {
   ++frame_;
+  if (!written_) return;
+  written_ = false;
   const std::uint64_t digest = Digest(inner_);
   if (last_ && *last_ == digest) return;
   last_ = digest;

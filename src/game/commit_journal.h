@@ -2,9 +2,10 @@
 
 // A preference store that keeps a journal of what it commits, for checking that a process
 // killed at any instant comes back to a state it had committed. It passes everything on
-// to the store it wraps. Before each frame's writes are handed over it appends
-// "F <frame> <digest>" (the digest of every key the game keeps, as the frame left them),
-// and once a flush has returned "D <frame>": everything up to that frame is on disk.
+// to the store it wraps, and every write must come through it. Before each frame's writes
+// are handed over it appends "F <frame> <digest>" (the digest of every key the game keeps,
+// as the frame left them; only a frame that wrote something can change it), and once a
+// flush has returned "D <frame>": everything up to that frame is on disk.
 //
 // A process that starts over the same files checks the state it loaded against the
 // journal: it must be the state of the last frame flushed, or of a frame handed over
@@ -53,12 +54,22 @@ class CommitJournal final : public PreferenceStore {
   std::string GetString(std::string_view key, std::string_view fallback = "") const override {
     return inner_.GetString(key, fallback);
   }
-  void SetInt(std::string_view key, int value) override { inner_.SetInt(key, value); }
-  void SetFloat(std::string_view key, float value) override { inner_.SetFloat(key, value); }
+  void SetInt(std::string_view key, int value) override {
+    written_ = true;
+    inner_.SetInt(key, value);
+  }
+  void SetFloat(std::string_view key, float value) override {
+    written_ = true;
+    inner_.SetFloat(key, value);
+  }
   void SetString(std::string_view key, std::string_view value) override {
+    written_ = true;
     inner_.SetString(key, value);
   }
-  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+  void DeleteKey(std::string_view key) override {
+    written_ = true;
+    inner_.DeleteKey(key);
+  }
 
   void Flush() override;
   void CommitFrame() override;
@@ -77,6 +88,8 @@ class CommitJournal final : public PreferenceStore {
   long long frame_ = 0;
   long long commits_ = 0;
   std::optional<std::uint64_t> last_;
+  // Something was written since the last frame journalled: only then can the state differ.
+  bool written_ = true;
 };
 
 }  // namespace unpark

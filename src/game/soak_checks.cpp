@@ -4,7 +4,6 @@
 #include <cmath>
 #include <set>
 
-#include "core/game_layers.h"
 #include "flow/game_controller.h"
 #include "flow/raw_pref_keys.h"
 #include "game/game_scene.h"
@@ -12,6 +11,7 @@
 #include "level/level_assets.h"
 #include "level/level_controller.h"
 #include "level/level_objects_spawner.h"
+#include "level/level_pool_handler.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -103,6 +103,18 @@ std::vector<std::pair<std::string, std::string>> SoakChecks::SettingsInPlay() {
   return settings;
 }
 
+// The settings change a few times a level: their texts are made again only then.
+const std::vector<std::pair<std::string, std::string>>& SoakChecks::SettingsInPlayNow() {
+  std::vector<SettingValue> values;
+  values.reserve(std::size(kSettings));
+  for (const SettingDefault& setting : kSettings) values.push_back(InPlay(setting));
+  if (values != inPlayValues_ || inPlayTexts_.empty()) {
+    inPlayValues_ = std::move(values);
+    inPlayTexts_ = SettingsInPlay();
+  }
+  return inPlayTexts_;
+}
+
 long long SoakChecks::Owned(const PreferenceStore& store) {
   return static_cast<long long>(GameController::Total_CoinsCount()) +
          store.GetInt(RawPrefKeys::PENDING_REWARD_KEY);
@@ -146,7 +158,7 @@ std::vector<std::string> SoakChecks::AfterFrame(GameScene& game, const Preferenc
   std::vector<std::string> out;
   CheckCars(game, out);
   CheckLedger(game, store, lines, out);
-  CheckSettings(store, SettingsInPlay(), "in play", out);
+  CheckSettings(store, SettingsInPlayNow(), "in play", out);
   return out;
 }
 
@@ -174,12 +186,20 @@ void SoakChecks::CheckCars(GameScene& game, std::vector<std::string>& out) const
         out.push_back(Describe(car) + " overlaps " + Describe(*live[j]));
     }
   }
-  // A car that stands parked on the lot is one the list must know.
-  for (GameObject* object : game.scene().FindAllWithTag(kPlayerTag)) {
-    const auto* car = object->GetComponent<MovableController>();
-    if (!car || listed.count(car) != 0 || !Parked(*car)) continue;
-    if (Inside(BoxOf(*car), lot, 1e-3f))
-      out.push_back(Describe(*car) + " stands on the lot but is not in the live list");
+  // A car that stands parked on the lot is one the list must know. Every car is a pooled
+  // instance, so the pools know them all without a look over the whole scene each frame.
+  const LevelDatabase& database = game.assets().levelDatabase;
+  for (int kind = 0; kind < database.MovableObjectsCount(); ++kind) {
+    const LevelPoolHandler::Pool* pool =
+        LevelPoolHandler::GetMovablePool(database.GetMovableObject(kind));
+    if (!pool) continue;
+    for (const GameObject* object : pool->Instances()) {
+      if (!object->activeInHierarchy()) continue;
+      const auto* car = object->GetComponent<MovableController>();
+      if (!car || listed.count(car) != 0 || !Parked(*car)) continue;
+      if (Inside(BoxOf(*car), lot, 1e-3f))
+        out.push_back(Describe(*car) + " stands on the lot but is not in the live list");
+    }
   }
 }
 

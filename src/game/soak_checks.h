@@ -57,6 +57,7 @@ class SoakChecks {
                             const std::vector<std::pair<std::string, std::string>>& wanted,
                             const std::string& when, std::vector<std::string>& out);
   static long long Owned(const PreferenceStore& store);
+  const std::vector<std::pair<std::string, std::string>>& SettingsInPlayNow();
 
   long long expected_ = 0;  // balance plus the reward still owed
   long long credited_ = 0;
@@ -66,6 +67,9 @@ class SoakChecks {
   std::optional<int> lastReward_;
   bool bonusPaid_ = false;
   std::vector<std::pair<std::string, std::string>> leftBehind_;
+  // The settings in play at the last frame checked, and their stored texts.
+  std::vector<SettingValue> inPlayValues_;
+  std::vector<std::pair<std::string, std::string>> inPlayTexts_;
 };
 
 }  // namespace unpark

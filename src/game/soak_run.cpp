@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <ostream>
 
 #include "flow/game_controller.h"
@@ -39,6 +42,8 @@ class SoakHost final : public FrameHost {
 namespace {
 
 constexpr int kPrintedViolations = 40;
+constexpr int kReplaysPerLevel = 2;
+constexpr int kLevelsPerMemoryLine = 100;
 
 // The resident memory of this process in kilobytes, where the system tells it; else 0.
 long ResidentKilobytes() {
@@ -50,6 +55,16 @@ long ResidentKilobytes() {
     status.ignore(1 << 12, '\n');
   }
   return 0;
+}
+
+// The resident memory once the heap has handed back what it holds free. The solver behind
+// the soak's moves takes tens of megabytes on the largest lots and gives them back, but
+// the allocator keeps them: without this the figure tells the last search, not the game.
+long SettledKilobytes() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  return ResidentKilobytes();
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -156,6 +171,10 @@ void SoakRun::AfterFrame() {
   }
   for (const std::string& problem : checks_.AfterFrame(*game_, *journal_, lines))
     Violation(problem);
+  if (options_.trace && host_->InputEnabled() != inputOpen_) {
+    inputOpen_ = !inputOpen_;
+    Trace(inputOpen_ ? "input opens" : "input closes");
+  }
 }
 
 bool SoakRun::Press(std::string_view button) {
@@ -171,12 +190,17 @@ SoakSummary SoakRun::Run() {
   runner_ = std::make_unique<ScriptRunner>(*host_, log_, out_);
   runner_->SetInterruptFlag(interrupt_);
   if (Open()) {
-    summary_.rssStartKb = ResidentKilobytes();
+    summary_.rssStartKb = SettledKilobytes();
+    int told = 0;
     while (summary_.levels < options_.levels && !Stopped() && NextLevel()) {
+      if (summary_.levels % kLevelsPerMemoryLine != 0 || summary_.levels == told) continue;
+      told = summary_.levels;
+      out_ << "soak: " << told << " levels, resident memory " << SettledKilobytes() / 1024
+           << " MB" << std::endl;
     }
   }
   summary_.frames = runner_->FramesRun();
-  summary_.rssEndKb = ResidentKilobytes();
+  summary_.rssEndKb = SettledKilobytes();
   summary_.credited = checks_.credited();
   summary_.spent = checks_.spent();
   Close();
@@ -233,7 +257,8 @@ bool SoakRun::LevelEnded(int level) const {
 void SoakRun::PlayLevel() {
   const int level = GameController::CurrentLevelId();
   const int restarts = summary_.restarts;
-  const long long give_up = runner_->FramesRun() + ScriptRunner::FramesFor(options_.levelSeconds);
+  long long give_up = runner_->FramesRun() + ScriptRunner::FramesFor(options_.levelSeconds);
+  int replays = 0;
   while (!LevelEnded(level)) {
     if (Stopped() || summary_.restarts != restarts) return;
     if (runner_->FramesRun() >= give_up) {
@@ -258,7 +283,12 @@ void SoakRun::PlayLevel() {
     } else if (roll < 834) {
       AdvertForReward();
     } else if (roll < 842) {
-      Press("replay");
+      // A replay starts the level's cars over, and its time with them. A player replays
+      // a level a few times at most, so a level that cannot end is still caught.
+      if (replays < kReplaysPerLevel && Press("replay")) {
+        ++replays;
+        give_up = runner_->FramesRun() + ScriptRunner::FramesFor(options_.levelSeconds);
+      }
     } else if (roll < 857) {
       BackgroundAndBack();
     } else if (roll < 859) {

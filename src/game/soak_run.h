@@ -37,7 +37,8 @@ struct SoakOptions {
   std::filesystem::path dataDir;
   // The soak's ad network, in the assets.
   std::string adNetworkFile = "ads/ad_network_soak.json";
-  // Seconds of game time a level may take, from the moment it is playable to its end.
+  // Seconds of game time a level may take, from the moment it is playable (or replayed:
+  // the soak replays a level twice at most) to its end.
   float levelSeconds = 300.0f;
   // Seconds of game time from one level's end to the next one's start.
   float betweenSeconds = 60.0f;
@@ -129,6 +130,7 @@ class SoakRun {
   // What has been reported in the level in play, so a fault that lasts is told once.
   std::set<std::string> reported_;
   bool fatal_ = false;
+  bool inputOpen_ = false;  // as the trace last told it
 };
 
 }  // namespace unpark

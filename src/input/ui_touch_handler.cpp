@@ -110,7 +110,7 @@ void UITouchHandler::OnPointerDown(const PointerEventData& eventData) {
   // Scenery answers taps whether or not the field takes presses.
   pressedProp_ = PropAt(eventData.position);
   propPressPosition_ = eventData.position;
-  if (!Enabled()) return;
+  if (!Enabled() || LevelController::isReplaying()) return;
   if (GameController::WinStage() && PressWorldSpaceButton(eventData.position)) return;
   GameObject* hit = RaycastField(eventData.position, kFieldRayLength, kCarLayer);
   if (hit == nullptr) {
@@ -170,6 +170,12 @@ void UITouchHandler::OnPointerUp(const PointerEventData& eventData) {
 EnvironmentProp* UITouchHandler::PropAt(Vec2 screen) const {
   GameObject* hit = RaycastField(screen, kFieldRayLength, kSceneryLayer);
   return hit ? hit->GetComponent<EnvironmentProp>() : nullptr;
+}
+
+void UITouchHandler::ForgetPressOn(const MovableController& car) {
+  if (!instance || instance->dragData_.Movable != &car) return;
+  instance->isMouseDown_ = false;
+  instance->dragData_.Movable = nullptr;
 }
 
 void UITouchHandler::Move(MovableController& car, Vec2 inputDelta) {

@@ -16,7 +16,9 @@
 // level's objects appear and when a level ends, and opens it a second after the bounce-in
 // starts; the start panel and the win panel's button open it when they have appeared. It
 // is closed when the handler is created. A press already under way still yields its move
-// after the switch closes, and releases (scenery taps) never depend on it.
+// after the switch closes, unless its car has since been placed anew; releases (scenery
+// taps) never depend on it. While a replay brings the cars back no press counts: a car
+// driven then would pass through cars still growing in and park on their cells.
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +72,11 @@ class UITouchHandler final : public ComponentOf<UITouchHandler>, public PointerH
   const DragData& dragData() const { return dragData_; }
   // A hammer strike is under way; a second one waits until it has ended.
   bool isFlag() const { return isFlag_; }
+
+  // `car` has been placed anew (a level start, a replay, a restart): a press still open on
+  // its last life ends without a move, or a finger lifted late would drive a car of the
+  // next level while it bounces in.
+  static void ForgetPressOn(const MovableController& car);
 
   // Forgets the strike under way and the delayed calls of earlier strikes, and puts the
   // head away; the level flow calls it at every level start and end. True when a swing

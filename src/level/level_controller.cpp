@@ -150,7 +150,8 @@ void LevelController::BounceInThenOpenInput() {
   // boosters wait for it too, and only for the level that bounced in.
   instance->SetBoosterButtonsInteractable(false);
   const int generation = instance->boosterGeneration_;
-  instance->scene().tweens().DelayedCall(
+  instance->inputOpening_.Kill();
+  instance->inputOpening_ = instance->scene().tweens().DelayedCall(
       kInputLockSeconds,
       [generation] {
         UITouchHandler::SetEnabled(true);
@@ -192,7 +193,12 @@ void LevelController::DestroyLevel() {
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
   TutorialController::CarLeft(car);
-  if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
+  // A replay brings every car back, the ones gone meanwhile too: the level goes on. (A car
+  // on its way out counts as gone once its hide shrinks it out of view.)
+  if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_ ||
+      instance->replaying_) {
+    return;
+  }
   instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
   if (GameController::instance && !instance->aside_) GameController::instance->FinishLevel();
@@ -201,7 +207,10 @@ void LevelController::MovableFinished(MovableController* car) {
 
 void LevelController::FinishLevel() {
   UITouchHandler::SetEnabled(false);
-  if (instance) instance->ResetBoosters();
+  if (instance) {
+    instance->inputOpening_.Kill();
+    instance->ResetBoosters();
+  }
   if (Ready("The level end")) instance->StartRoutine(LevelObjectsSpawner::HideBounceObstacles());
   EnvironmentController* field = Environment();
   if (field) field->BlendToClear();

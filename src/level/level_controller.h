@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"
+#include "platform/tween/tween_manager.h"
 
 namespace unpark {
 
@@ -76,7 +77,8 @@ class LevelController final : public ComponentOf<LevelController> {
 
   // `car` reached its exit or was struck by the hammer. When the last live car is gone
   // the level is won: first the game flow's finish (which advances the level number),
-  // then the level end here. A level ends once, however often its last car is reported.
+  // then the level end here. A level ends once, however often its last car is reported,
+  // and never while a replay runs, which brings every car back.
   static void MovableFinished(MovableController* car);
   // The level end: input closes, obstacles bounce out, the pattern clears, the win panel
   // shows the reward of the win, the camera turns to the menu framing.
@@ -195,6 +197,10 @@ class LevelController final : public ComponentOf<LevelController> {
   bool playable_ = false;
   // Moves on at every level start and end; a gauge started for an older level gives up.
   int boosterGeneration_ = 0;
+  // The call that opens input a second after the bounce-in starts. A level left within
+  // that second (a skip, a restart, a win) takes it along, or it would open input on the
+  // next level while its cars are still growing in.
+  Tween inputOpening_;
 };
 
 }  // namespace unpark

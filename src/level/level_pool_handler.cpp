@@ -51,6 +51,11 @@ void LevelPoolHandler::Pool::ReturnAll() const {
   if (manager) manager->ReturnAll(name);
 }
 
+const std::vector<GameObject*>& LevelPoolHandler::Pool::Instances() const {
+  static const std::vector<GameObject*> kNone;
+  return manager ? manager->Instances(name) : kNone;
+}
+
 ObjectPoolManager& LevelPoolHandler::AddPoolManager(Scene& scene) {
   return scene.AddService(std::make_unique<ObjectPoolManager>(scene));
 }

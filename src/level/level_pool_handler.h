@@ -14,6 +14,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/scene/component.h"
 
@@ -39,6 +40,8 @@ class LevelPoolHandler final : public ComponentOf<LevelPoolHandler> {
     GameObject* Get() const;
     // Deactivates every instance of the pool; their transforms and parents stay.
     void ReturnAll() const;
+    // Every instance the pool has made, in use or not.
+    const std::vector<GameObject*>& Instances() const;
   };
 
   // Adds the scene's pool manager, a scene service; and finds it (null when absent).

@@ -9,7 +9,10 @@ namespace unpark {
 
 void Index_Passer::OnTriggerEnter(Collider& other) {
   MovableController* car = other.gameObject().GetComponent<MovableController>();
-  if (!car || car->isTriggerWithProcess) return;
+  // Only a car on its way out: the zones slide over parked cars while the field changes
+  // size for the next level, and a car that kept such a record would later drive from
+  // its own road's end to another road's, straight across the lot.
+  if (!car || !car->IsFinishing() || car->isTriggerWithProcess) return;
   car->isTriggerWithProcess = true;
   car->ProcessIndex = Process.PointIndex;
   car->ProcessTransform = Process.Point;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A route-entry zone beside a road: a leaving car that passes it records where it will
-// join the scenery's waypoint route once it has been counted as gone. The first zone a car
-// passes wins until the car's record is cleared.
+// join the scenery's waypoint route once it has been counted as gone; a car that is not
+// leaving records nothing. The first zone a car passes wins until the car's record is
+// cleared.
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_fields.h"

@@ -12,6 +12,7 @@
 #include "environment/environment_controller.h"
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
+#include "input/ui_touch_handler.h"
 #include "level/game_configurations.h"
 #include "level/level.h"
 #include "level/level_controller.h"
@@ -126,6 +127,7 @@ bool IsObstacle(const Collision& collision) {
 // ---- Placement and saved state ----
 
 void MovableController::LeaveLastLife() {
+  UITouchHandler::ForgetPressOn(*this);
   scene().tweens().Kill(gameObject());
   StopAllRoutines();
   if (rb) rb->SetVelocity(axis::kZero);

@@ -162,7 +162,7 @@ class MovableController final : public ComponentOf<MovableController> {
   void DriveOnWayPoint(Vec3 to, std::function<void()> arrived);
   // A car placed anew carries nothing of its last life as a pooled instance: no route that
   // drives it off the lot, no bounce-in or hide still scaling it, no bounce, tilt or drive
-  // away still running, no speed.
+  // away still running, no speed, no press of the player's still waiting to move it.
   void LeaveLastLife();
 
   int ExhaustParticle_Index = 0;

@@ -27,13 +27,15 @@ class CommitJournalTest : public ::testing::Test {
     PreferenceMap store;
     CommitJournal journal(store, path_);
     ASSERT_TRUE(journal.VerifyLoadedState().ok);
-    store.SetString(kCoins, "10");
+    journal.SetString(kCoins, "10");
     journal.CommitFrame();
     journal.Flush();
-    store.SetString(kCoins, "20");
+    journal.SetString(kCoins, "20");
     journal.CommitFrame();
     journal.CommitFrame();  // a frame that writes nothing is no new state
-    store.SetString(kCoins, "30");
+    journal.SetString(kCoins, "20");
+    journal.CommitFrame();  // nor one that writes what was there
+    journal.SetString(kCoins, "30");
     journal.CommitFrame();
   }
 

@@ -232,6 +232,38 @@ TEST_F(TouchFieldTest, TheInputSwitchGatesPressesButNotAPressUnderWay) {
   EXPECT_EQ(car->movementDirection(), axis::kLeft);
 }
 
+// A level left under the finger (a skip granted mid-swipe) hands the pooled car to the
+// next level: the rest of that swipe must not drive it there.
+TEST_F(TouchFieldTest, APressEndsWhenItsCarIsPlacedAnew) {
+  const Vec2 press = CarOnScreen();
+  events->QueuePointerDown(press);
+  scene().RunFrames(1);
+  ASSERT_TRUE(handler->isMouseDown());
+  car->Init(car->Data());
+  events->QueueDrag(press + Vec2{-100.0f, 0.0f});
+  scene().RunFrames(1);
+  EXPECT_FALSE(handler->isMouseDown());
+  EXPECT_FALSE(car->isMoving());
+}
+
+TEST_F(TouchFieldTest, NoPressCountsWhileAReplayBringsTheCarsBack) {
+  GameController::ReplayLevel();
+  // The car has vanished and is growing back in, big enough to be pressed.
+  scene().RunSeconds(0.85);
+  ASSERT_TRUE(LevelController::isReplaying());
+  car = LevelObjectsSpawner::GetCar(0);
+  ASSERT_NE(car, nullptr);
+  ASSERT_GT(car->transform().localScale().x, 0.5f);
+  SwipeCar({{-100.0f, 0.0f}});
+  EXPECT_FALSE(handler->isMouseDown());
+  EXPECT_FALSE(car->isMoving());
+
+  scene().RunSeconds(1.0);
+  ASSERT_FALSE(LevelController::isReplaying());
+  SwipeCar({{-100.0f, 0.0f}});
+  EXPECT_TRUE(car->isMoving());
+}
+
 TEST_F(TouchFieldTest, EnabledIsTheLevelFlowsInputGateClosedAtCreation) {
   EXPECT_TRUE(UITouchHandler::Enabled());
   UITouchHandler::SetEnabled(false);

@@ -153,6 +153,31 @@ INSTANTIATE_TEST_SUITE_P(
                       false}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A level left within its lock (a skip, a restart): the lock of the level that follows
+// runs its own full second, whatever the timer of the level left behind does.
+TEST_F(LevelControllerTest, ALevelStartedWithinTheLastOnesLockWaitsItsOwnSecond) {
+  const std::vector<std::pair<const char*, std::function<void(const Level&)>>> starts{
+      {"with the transition",
+       [](const Level& level) { LevelController::InitLevelWithTransition(level); }},
+      {"from the start screen",
+       [](const Level& level) {
+         LevelController::InitLevelWithLogo(level);
+         LevelController::LoadObstaclesAndCars();
+       }},
+  };
+  for (const auto& [name, start] : starts) {
+    SCOPED_TRACE(name);
+    LevelController::InitLevelWithLogo(*DatabaseLevel(5));
+    LevelController::LoadObstaclesAndCars();
+    scene_->RunSeconds(0.5);
+    start(*DatabaseLevel(6));
+    scene_->RunSeconds(0.7);
+    EXPECT_FALSE(InputOpen()) << "opened by the timer of the level left";
+    scene_->RunSeconds(0.35);
+    EXPECT_TRUE(InputOpen());
+  }
+}
+
 TEST_F(LevelControllerTest, TheTransitionHidesTheWinPanelAndShowsTheSkipButton) {
   EnvironmentWinPanel& panel = *field_->EnvironmentWinPanel();
   panel.Show(*DatabaseLevel(5));
@@ -186,6 +211,24 @@ TEST_F(LevelControllerTest, AReplayBringsBackEveryCarAndLeavesTheObstacles) {
   ASSERT_EQ(LevelObjectsSpawner::ObstaclesCount(), 1);
   EXPECT_EQ(LevelObjectsSpawner::GetObstacle(0), cone);
   EXPECT_TRUE(cone->gameObject().activeSelf());
+}
+
+// The last car on its way out when the replay is pressed counts as gone once its hide
+// shrinks it out of view: the replay brings it back, so that is no win.
+TEST_F(LevelControllerTest, ACarGoneDuringAReplayWinsNothing) {
+  LevelController::InitLevel(*DatabaseLevel(4));
+  const std::vector<MovableController*> cars = LiveCars();
+  ASSERT_EQ(cars.size(), 1u);
+  LogCapture log;
+  GC::ReplayLevel();
+  LevelController::MovableFinished(cars[0]);
+  scene_->RunSeconds(2.0);
+  EXPECT_FALSE(LevelController::isReplaying());
+  EXPECT_EQ(log.Count("FINISH"), 0);
+  EXPECT_FALSE(GC::WinStage());
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1) << "back on the lot";
+  LevelController::MovableFinished(LevelObjectsSpawner::GetCar(0));
+  EXPECT_EQ(log.Count("FINISH"), 1) << "won once it leaves after the replay";
 }
 
 struct SpacingCase {

@@ -586,6 +586,18 @@ TEST_F(LeavingTest, FirstRouteEntryPassedWins) {
   EXPECT_EQ(car.ProcessTransform, first.Process.Point);
 }
 
+// The field's change of size for the next level slides the zones over parked cars.
+TEST_F(LeavingTest, AZoneOverAParkedCarRecordsNothing) {
+  MovableController& car = *Show({{{2, 6}, 0}})[0];
+  scene().RunSeconds(2.5);
+  auto& passer =
+      AddZone("EntryOverTheLot", car.Position(), {3.0f, 1.0f, 3.0f}).AddComponent<Index_Passer>();
+  passer.Process = {2, &AddPoint("A", {0.0f, 0.0f, 30.0f})};
+  scene().RunFrames(5);
+  EXPECT_FALSE(car.isTriggerWithProcess);
+  EXPECT_EQ(car.ProcessTransform, nullptr);
+}
+
 TEST_F(RouteTest, RouteZonesLiftTheBarrierPlayTheJetAndTakeTheCarOut) {
   GameObject& barrier = AddZone("Barrier", {20.0f, 0.5f, 30.0f}, {2.0f, 2.0f, 2.0f});
   barrier.AddComponent<Barrier_Open_Close>();

@@ -74,6 +74,12 @@ int ObjectPoolManager::InstanceCount(std::string_view name) const {
   return pool ? static_cast<int>(pool->instances.size()) : 0;
 }
 
+const std::vector<GameObject*>& ObjectPoolManager::Instances(std::string_view name) const {
+  static const std::vector<GameObject*> kNone;
+  const Pool* pool = FindPool(name);
+  return pool ? pool->instances : kNone;
+}
+
 int ObjectPoolManager::ActiveCount(std::string_view name) const {
   const Pool* pool = FindPool(name);
   if (!pool) return 0;

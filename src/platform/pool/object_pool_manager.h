@@ -37,6 +37,8 @@ class ObjectPoolManager {
   void ReturnAll(std::string_view name);
 
   int InstanceCount(std::string_view name) const;
+  // Every instance of the pool, in use or not; none when there is no such pool.
+  const std::vector<GameObject*>& Instances(std::string_view name) const;
   int ActiveCount(std::string_view name) const;
 
  private:
