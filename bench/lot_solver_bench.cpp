@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "level/level.h"
-#include "levels/level_generator.h"
 #include "levels/level_set.h"
+#include "solver/level_generator.h"
 #include "solver/lot_solver.h"
 
 namespace unpark {
