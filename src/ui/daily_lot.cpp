@@ -7,6 +7,7 @@
 
 #include "flow/game_settings_prefs.h"
 #include "flow/level_bests.h"
+#include "input/ui_touch_handler.h"
 #include "level/level_controller.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/clone_map.h"
@@ -53,6 +54,9 @@ const Level* DailyLot::Today() {
 }
 
 void DailyLot::Play() {
+  // Until the start screen has come in, the sequence's own level is still being laid out
+  // on the field; input opens once it has.
+  if (!UITouchHandler::Enabled()) return;
   auto* player = scene().FindObjectOfType<LevelSelectPanel>(true);
   const Level* level = Today();
   if (!player || !level) return;

@@ -47,6 +47,8 @@ class DailyLot final : public ComponentOf<DailyLot> {
   void SetDate(int yyyymmdd) { date_ = yyyymmdd; }
   // The lot of the day, made on first asking; none when it cannot be made.
   const Level* Today();
+  // Plays the lot of the day; nothing while input is closed (the start screen still
+  // coming in).
   void Play();
 
   void Update() override;

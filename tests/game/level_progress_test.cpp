@@ -231,6 +231,11 @@ TEST_F(LevelProgressTest, TheDailyLotKeepsItsOwnBestThroughARestartAndLeavesTheS
   store_.SetString("settings_total_coins_count_id", "50");
   Start();
   game().SetDailyDate(20270102);
+  // Pressed while the start screen still comes in, over the sequence's level being laid
+  // out, it does nothing.
+  ASSERT_TRUE(game().PressButton("daily"));
+  game().RunFrame();
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
   RunSceneSeconds(game(), 2.0);
   ASSERT_TRUE(game().PressButton("daily"));
   RunSceneSeconds(game(), 1.1);
