@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "level/level.h"
-#include "levels/level_generator.h"
 #include "levels/level_set.h"
+#include "solver/level_generator.h"
 #include "solver/lot_solver.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {
@@ -149,6 +150,23 @@ void BM_GenerateWorstCaseFortyCarsThreeShuffles(benchmark::State& state) {
   state.counters["shuffles"] = generated.analysis.shuffles;
   state.counters["moves"] = static_cast<double>(generated.analysis.solve.moves.size());
 }
+// The daily lot as the shipped scene asks for it (its DailyLot: 6x6, 7 cars, 600 steps
+// aiming past the fewest moves), made on the phone when DAILY is pressed.
+void BM_GenerateDailyLot(benchmark::State& state) {
+  GenerateOptions options;
+  options.size = {6, 6};
+  options.cars = 7;
+  options.minMoves = 8;
+  options.steps = 600;
+  unsigned date = 20270101;
+  for (auto _ : state) {
+    options.seed = date++;
+    GeneratedLevel generated = GenerateLevel(*Shipped().Database(), ObstacleTemplates{}, options);
+    benchmark::DoNotOptimize(generated.best.size);
+  }
+}
+BENCHMARK(BM_GenerateDailyLot)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GenerateWorstCaseFortyCarsThreeShuffles)
     ->ArgName("seed")
     ->Arg(1)

@@ -63,6 +63,8 @@ struct Options {
   std::string replay;
   unpark::WindowGameOptions window;
   std::string windowSize;
+  std::string date;  // the daily lot's day, YYYY-MM-DD
+  int dailyDate = 0;
 };
 
 // "WxH" with both sides from 1 to 16384.
@@ -229,6 +231,16 @@ std::optional<int> RunWindowed(const Options& options, unpark::GameScene& scene,
 
 // Plays `options.soak` levels under load and faults over the data directory, which the
 // soak needs of its own: it restarts the game on it and checks what was saved there.
+// "YYYY-MM-DD" as yyyymmdd, for a day of the years 1970 to 9999.
+std::optional<int> ParseDate(const std::string& text) {
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3)
+    return std::nullopt;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return year * 10000 + month * 100 + day;
+}
+
 int RunSoak(const Options& options) {
   if (options.dataDir.empty()) {
     std::fprintf(stderr, "error: --soak needs a --data-dir of its own\n");
@@ -350,6 +362,7 @@ int RunHeadless(const Options& options) {
   const auto scene = Reported(unpark::GameScene::Build(options.assetsDir, data_dir, options.level));
   if (!scene) return kExitBadInput;
   if (options.dev) scene->ShowDeveloperPanel();
+  if (options.dailyDate > 0) scene->SetDailyDate(options.dailyDate);
 
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
@@ -399,6 +412,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", options.window.fullscreen, "Open the window full screen");
   app.add_option("--screenshot", options.window.screenshot,
                  "Run the script in a hidden window and write its last frame as a PNG");
+  app.add_option("--date", options.date, "The day the daily lot is made for, YYYY-MM-DD");
   app.add_option("--size", options.windowSize, "The window size in pixels, WxH (540x960)");
   app.add_flag("--frame-stats", options.window.frameStats,
                "Print the CPU time per frame, the first-frame time and the peak memory");
@@ -425,6 +439,15 @@ int main(int argc, char** argv) {
       return kExitBadInput;
     }
     options.window.size = *size;
+  }
+  if (!options.date.empty()) {
+    const auto date = ParseDate(options.date);
+    if (!date) {
+      std::fprintf(stderr, "error: --date takes a day as YYYY-MM-DD, such as 2027-01-02, not %s\n",
+                   options.date.c_str());
+      return kExitBadInput;
+    }
+    options.dailyDate = *date;
   }
   if (options.headless && !options.window.screenshot.empty()) {
     std::fprintf(stderr, "error: --screenshot draws in a window; leave out --headless\n");

@@ -9,6 +9,7 @@
 // known optimum every win earns 3: there is no line to measure it against.
 
 #include <optional>
+#include <string>
 
 namespace unpark {
 
@@ -19,6 +20,17 @@ struct LevelBest {
   int stars = 0;
 
   friend bool operator==(const LevelBest&, const LevelBest&) = default;
+};
+
+// Where one level's best is kept: its moves and its stars.
+struct BestKeys {
+  std::string moves;
+  std::string stars;
+
+  // A database level's, by its index.
+  static BestKeys OfLevel(int index);
+  // The daily lot's of the date `yyyymmdd`.
+  static BestKeys OfDaily(int yyyymmdd);
 };
 
 class LevelBests {
@@ -33,6 +45,9 @@ class LevelBests {
   // Saves `win` as the level's best when it beats the saved one (fewer moves, or as few
   // with more stars); returns the best as it now stands.
   static LevelBest Record(PreferenceStore& store, int index, LevelBest win);
+  // The same for a level kept under `keys`.
+  static std::optional<LevelBest> Of(const PreferenceStore& store, const BestKeys& keys);
+  static LevelBest Record(PreferenceStore& store, const BestKeys& keys, LevelBest win);
 };
 
 }  // namespace unpark

@@ -25,5 +25,8 @@ inline constexpr std::string_view GAME_START_ONE_TIME_KEY = "GameStartOneTime";
 // "BestMoves_4" and "BestStars_4" for the level at index 4. Absent until it is won.
 inline constexpr std::string_view BEST_MOVES_KEY_PREFIX = "BestMoves_";
 inline constexpr std::string_view BEST_STARS_KEY_PREFIX = "BestStars_";
+// The daily lot's best, by its date as yyyymmdd.
+inline constexpr std::string_view DAILY_BEST_KEY_PREFIX = "DailyBest_";
+inline constexpr std::string_view DAILY_STARS_KEY_PREFIX = "DailyStars_";
 
 }  // namespace unpark::RawPrefKeys

@@ -53,7 +53,10 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "scene_data/game_assets_loader.h"
+#include "solver/level_generator.h"
 #include "solver/obstacle_reach.h"
+#include "solver/obstacle_templates.h"
+#include "ui/daily_lot.h"
 #include "ui/game_ui_controller.h"
 #include "ui/hint_controller.h"
 #include "ui/level_select_panel.h"
@@ -222,6 +225,7 @@ void GameScene::Start(GameSceneBuild& build, PreferenceStore& store) {
     GameSettingsPrefs::AddTo(*game.scene_, store);
     game.BindStartupZoom();
     game.BindMoveCounter();
+    game.BindDailyLot();
     game.scene_->Start();
     game.recorder_->SetScreen(game.ScreenSize());
   } catch (const std::exception& exception) {
@@ -280,6 +284,32 @@ void GameScene::BindMoveCounter() {
     optima_.emplace(&level, fewest);
     return fewest;
   };
+}
+
+// The daily lot asks the generator; it holds cars only, so no obstacle's motion is needed.
+void GameScene::BindDailyLot() {
+  auto* daily = scene_->FindObjectOfType<DailyLot>(true);
+  if (!daily) return;
+  daily->generate = [](const DailyLot& lot, unsigned seed) -> std::optional<Level> {
+    GenerateOptions options;
+    options.size = lot.size;
+    options.cars = lot.cars;
+    options.minMoves = lot.minMoves;
+    options.steps = lot.steps;
+    options.maxStates = static_cast<std::size_t>(lot.maxStates);
+    options.seed = seed;
+    GeneratedLevel made =
+        GenerateLevel(GameController::LevelDatabase(), ObstacleTemplates{}, options);
+    if (made.level) return made.level;
+    // Short of the targets, the best lot seen still does when it can be won with every car.
+    const LevelAnalysis& best = made.analysis;
+    if (best.ok() && best.solve.solved && best.cars > 0) return made.best;
+    return std::nullopt;
+  };
+}
+
+void GameScene::SetDailyDate(int yyyymmdd) {
+  if (auto* daily = scene_->FindObjectOfType<DailyLot>(true)) daily->SetDate(yyyymmdd);
 }
 
 // ---- Driving the game ----

@@ -92,6 +92,8 @@ class GameScene final : public ScriptHost {
 
   // The HUD's developer panel with its level jumps, hidden in the shipped scene.
   void ShowDeveloperPanel();
+  // The day the daily lot is made for (yyyymmdd), in place of today's UTC date.
+  void SetDailyDate(int yyyymmdd);
 
   void RunFrame() override;
   // One frame of `real_ticks` (a window's frames follow the display).
@@ -154,6 +156,7 @@ class GameScene final : public ScriptHost {
   void BindHint();
   // The HUD's move counter learns each level's fewest moves from the solver, once a level.
   void BindMoveCounter();
+  void BindDailyLot();
   void FindScreens();
   std::vector<std::string> OpenPanels() const;
 

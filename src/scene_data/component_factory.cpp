@@ -48,6 +48,7 @@
 #include "platform/ui/toggle.h"
 #include "ui/bonus_level_entry.h"
 #include "ui/booster_badges.h"
+#include "ui/daily_lot.h"
 #include "ui/game_ui_controller.h"
 #include "ui/hint_controller.h"
 #include "ui/kestrune_toggle.h"
@@ -160,6 +161,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<MoveHistory>("MoveHistory"),
       KindOf<MoveCounter>("MoveCounter"),
       KindOf<LevelSelectPanel>("LevelSelectPanel"),
+      KindOf<DailyLot>("DailyLot"),
       KindOf<NumberOfTries>("NumberOfTries"),
       KindOf<UnlockBonusLevels>("UnlockBonusLevels"),
       KindOf<BonusLevelEntry>("BonusLevelEntry"),

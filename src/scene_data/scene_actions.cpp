@@ -14,6 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "ui/bonus_level_entry.h"
+#include "ui/daily_lot.h"
 #include "ui/game_ui_controller.h"
 #include "ui/level_select_panel.h"
 #include "ui/number_of_tries.h"
@@ -177,6 +178,7 @@ constexpr auto kActions = std::to_array<std::pair<std::string_view, Maker>>({
     {"showStartPanel", &ShowStartPanel},
     {"openLevelSelect", &On<LevelSelectPanel, &LevelSelectPanel::Open>},
     {"closeLevelSelect", &On<LevelSelectPanel, &LevelSelectPanel::Close>},
+    {"playDaily", &On<DailyLot, &DailyLot::Play>},
     {"openInput", &OpenInput},
     {"closePanel", &ClosePanel},
     {"removeHurdle", &OnLevelController<&LevelController::Remove_Hurdle>},

@@ -83,20 +83,26 @@ void LevelSelectPanel::Refresh() {
 
 void LevelSelectPanel::PlayWon(int index) {
   const Level* level = GameController::LevelDatabase().GetLevel(index);
-  if (!level || playing_) return;
+  if (!level) return;
+  std::string label = levelLabel;
+  if (const std::size_t at = label.find("{n}"); at != std::string::npos)
+    label.replace(at, 3, std::to_string(index + 1));
+  PlayAside(*level, label, true);
+}
+
+void LevelSelectPanel::PlayAside(const Level& level, const std::string& label, bool backToList) {
+  if (playing_) return;
   if (panel) panel->SetActive(false);
   if (startScreen) startScreen->SetActive(false);
   playing_ = true;
   returning_ = false;
+  backToList_ = backToList;
   ++round_;
   LevelController::DestroyLevel();
-  LevelController::PlayAside(*level);
-  std::string label = levelLabel;
-  if (const std::size_t at = label.find("{n}"); at != std::string::npos)
-    label.replace(at, 3, std::to_string(index + 1));
+  LevelController::PlayAside(level);
   sequenceLabel_ = SetHudLabel(label);
-  CameraController::Init(*level);
-  CameraController::ChangeAngleToGamePosition(*level);
+  CameraController::Init(level);
+  CameraController::ChangeAngleToGamePosition(level);
 }
 
 void LevelSelectPanel::Update() {
@@ -150,7 +156,7 @@ void LevelSelectPanel::Return() {
   }
   if (EnvironmentController* field = LevelController::Environment()) field->ShowStartPanel();
   if (startScreen) startScreen->SetActive(true);
-  Open();
+  if (backToList_) Open();
 }
 
 void LevelSelectPanel::RemapReferences(const CloneMap& map) {

@@ -18,6 +18,7 @@ namespace unpark {
 
 class GameObject;
 class Transform;
+struct Level;
 
 class LevelSelectPanel final : public ComponentOf<LevelSelectPanel> {
  public:
@@ -44,6 +45,10 @@ class LevelSelectPanel final : public ComponentOf<LevelSelectPanel> {
   // Back to the start screen.
   void Close();
   void PlayWon(int index);
+  // Plays `level` away from the sequence the same way, `label` on the HUD; after its win
+  // the start screen comes back, with this list over it when `backToList`. `level` must
+  // live until then.
+  void PlayAside(const Level& level, const std::string& label, bool backToList);
   // Back while a won level is played again: the start screen returns at once. False when
   // none is being played.
   bool LeavePlay();
@@ -61,6 +66,7 @@ class LevelSelectPanel final : public ComponentOf<LevelSelectPanel> {
   std::vector<GameObject*> made_;
   bool playing_ = false;
   bool returning_ = false;
+  bool backToList_ = true;
   std::string sequenceLabel_;  // the HUD's label as the sequence left it
   int round_ = 0;              // a return still waiting for an earlier play gives up
 };

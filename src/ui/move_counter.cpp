@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
@@ -45,6 +46,11 @@ void MoveCounter::StartRound() {
   const Level* level = LevelController::CurrentLevel();
   level_ = level;
   levelIndex_ = IndexInDatabase(level);
+  keys_.reset();
+  if (levelIndex_ >= 0)
+    keys_ = BestKeys::OfLevel(levelIndex_);
+  else if (level && level == asideLevel_)
+    keys_ = asideKeys_;
   optimum_.reset();
   optimumAsked_ = false;
 }
@@ -101,8 +107,14 @@ void MoveCounter::ShowCount() {
 
 std::optional<LevelBest> MoveCounter::Best() const {
   const PreferenceStore* store = GameSettingsPrefs::Store();
-  if (!store || levelIndex_ < 0) return std::nullopt;
-  return LevelBests::Of(*store, levelIndex_);
+  if (!store || !keys_) return std::nullopt;
+  return LevelBests::Of(*store, *keys_);
+}
+
+void MoveCounter::KeepBestOf(const Level& level, BestKeys keys) {
+  asideLevel_ = &level;
+  asideKeys_ = std::move(keys);
+  if (level_ == &level) keys_ = asideKeys_;
 }
 
 MoveCounter::Win MoveCounter::RecordWin() {
@@ -112,8 +124,8 @@ MoveCounter::Win MoveCounter::RecordWin() {
   win.moves = moves_;
   win.stars = LevelBests::StarsFor(moves_, optimum_, starMargin);
   win.best = {moves_, win.stars};
-  if (PreferenceStore* store = GameSettingsPrefs::Store(); store && levelIndex_ >= 0 && moves_ > 0)
-    win.best = LevelBests::Record(*store, levelIndex_, win.best);
+  if (PreferenceStore* store = GameSettingsPrefs::Store(); store && keys_ && moves_ > 0)
+    win.best = LevelBests::Record(*store, *keys_, win.best);
   return win;
 }
 

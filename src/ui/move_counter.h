@@ -37,6 +37,9 @@ class MoveCounter final : public ComponentOf<MoveCounter> {
 
   // The fewest moves that win `level`, or none when that is not known.
   std::function<std::optional<int>(const Level&)> optimumOf;
+  // A level from outside the database (the daily lot) keeps its best under `keys` while it
+  // is on the field.
+  void KeepBestOf(const Level& level, BestKeys keys);
 
   int Moves() const { return moves_; }
   std::optional<int> Optimum() const { return optimum_; }
@@ -75,6 +78,9 @@ class MoveCounter final : public ComponentOf<MoveCounter> {
   int shown_ = -1;
   const Level* level_ = nullptr;
   int levelIndex_ = -1;
+  std::optional<BestKeys> keys_;  // where the best of the level on the field is kept
+  const Level* asideLevel_ = nullptr;
+  BestKeys asideKeys_;
   std::optional<int> optimum_;
   bool optimumAsked_ = false;
   std::vector<TrackedCar> cars_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "flow/game_controller.h"
@@ -15,7 +16,13 @@
 #include "input/tutorial_controller.h"
 #include "level/level_controller.h"
 #include "level/level_database.h"
+#include "level/movable_object.h"
 #include "platform/memory/memory_preference_store.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/text.h"
+#include "solver/level_analysis.h"
+#include "solver/obstacle_templates.h"
+#include "ui/daily_lot.h"
 
 namespace unpark {
 namespace {
@@ -185,6 +192,85 @@ TEST_F(LevelProgressTest, BackWhileAWonLevelIsPlayedAgainLeadsToTheStartScreenNo
   EXPECT_EQ(game().LiveCarCount(), 0);
   EXPECT_EQ(State()["panels"], Json::array({"LevelSelectPanel"}));
   EXPECT_EQ(store_.GetInt("BestMoves_2"), 4);
+}
+
+// The day's lot as the shipped scene's generator makes it.
+std::vector<std::tuple<const MovableObject*, Vec2Int, int>> CarsOf(const Level& level) {
+  std::vector<std::tuple<const MovableObject*, Vec2Int, int>> cars;
+  for (const MovableObjectData& car : level.movableObjects)
+    cars.emplace_back(car.movableObject, car.position, car.angle);
+  return cars;
+}
+
+TEST_F(LevelProgressTest, TheDailyLotIsTheSameForADayDiffersFromDayToDayAndCanBeWon) {
+  Start();
+  auto* daily = game().scene().FindObjectOfType<DailyLot>(true);
+  ASSERT_NE(daily, nullptr);
+  ASSERT_TRUE(daily->generate);
+  std::vector<std::vector<std::tuple<const MovableObject*, Vec2Int, int>>> seen;
+  for (const int date : {20270102, 20270103, 20261231, 20280229}) {
+    SCOPED_TRACE(date);
+    const std::optional<Level> lot = daily->generate(*daily, static_cast<unsigned>(date));
+    ASSERT_TRUE(lot.has_value());
+    const std::optional<Level> again = daily->generate(*daily, static_cast<unsigned>(date));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(CarsOf(*lot), CarsOf(*again));
+    EXPECT_EQ(lot->size, daily->size);
+    EXPECT_EQ(lot->MovableObjectsCount(), daily->cars);
+    const LevelAnalysis analysis = AnalyseLevel(*lot, ObstacleTemplates{}, {}, false);
+    ASSERT_TRUE(analysis.ok());
+    EXPECT_TRUE(analysis.solve.solved) << "the day's lot can be won";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), CarsOf(*lot)), seen.end())
+        << "another day has another lot";
+    seen.push_back(CarsOf(*lot));
+  }
+}
+
+TEST_F(LevelProgressTest, TheDailyLotKeepsItsOwnBestThroughARestartAndLeavesTheSequenceAlone) {
+  SaveAtLevel(store_, 5);
+  store_.SetString("settings_total_coins_count_id", "50");
+  Start();
+  game().SetDailyDate(20270102);
+  // Pressed while the start screen still comes in, over the sequence's level being laid
+  // out, it does nothing.
+  ASSERT_TRUE(game().PressButton("daily"));
+  game().RunFrame();
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
+  RunSceneSeconds(game(), 2.0);
+  ASSERT_TRUE(game().PressButton("daily"));
+  RunSceneSeconds(game(), 1.1);
+  ASSERT_TRUE(game().InputEnabled());
+  EXPECT_EQ(State()["levelLabel"], "DAILY");
+  EXPECT_EQ(State()["databaseIndex"], 5) << "the sequence stays where it was";
+  EXPECT_EQ(State()["best"], nullptr);
+  const std::optional<int> optimum = Optimum();
+  ASSERT_TRUE(optimum.has_value());
+  WinAlongTheSolversLine();
+  EXPECT_EQ(store_.GetInt("DailyBest_20270102"), *optimum);
+  EXPECT_EQ(store_.GetInt("DailyStars_20270102"), 3);
+  EXPECT_FALSE(store_.HasKey("BestMoves_5")) << "the sequence's level keeps no best of it";
+  EXPECT_EQ(Setting("current_level_id"), "5");
+  EXPECT_EQ(Setting("total_coins_count_id"), "50") << "the daily lot pays nothing";
+  EXPECT_EQ(State()["level"], 5);
+  EXPECT_EQ(LevelController::CurrentLevel(), GameController::LevelDatabase().GetLevel(5));
+
+  // After a restart the button shows the day's stars, and the lot its best.
+  Start();
+  game().SetDailyDate(20270102);
+  RunSceneSeconds(game(), 2.0);
+  auto* daily = game().scene().FindObjectOfType<DailyLot>(true);
+  ASSERT_NE(daily->bestText, nullptr);
+  EXPECT_EQ(daily->bestText->text, "\u2605\u2605\u2605");
+  ASSERT_TRUE(game().PressButton("daily"));
+  RunSceneSeconds(game(), 1.1);
+  EXPECT_EQ(State()["best"], *optimum);
+  EXPECT_EQ(State()["stars"], 3);
+
+  // Another day has no best yet.
+  EXPECT_TRUE(game().Back());
+  game().SetDailyDate(20270103);
+  game().RunFrame();
+  EXPECT_EQ(daily->bestText->text, "");
 }
 
 }  // namespace

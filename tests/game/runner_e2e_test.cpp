@@ -289,6 +289,8 @@ TEST_F(RunnerEndToEndTest, ScriptsAndPathsThatCannotBeRunEndWithStatusTwo) {
       {"--headless" + data + " --script " + Quote(dir_.string()), "is a folder"},
       {"--headless --data-dir '' --script -", "--data-dir: must not be empty"},
       {"--headless" + data + " --assets ''", "--assets: must not be empty"},
+      {"--headless" + data + " --date 2027-13-02", "--date takes a day as YYYY-MM-DD"},
+      {"--headless" + data + " --date tomorrow", "--date takes a day as YYYY-MM-DD"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunGame(c.arguments + " < /dev/null");

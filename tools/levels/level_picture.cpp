@@ -8,7 +8,7 @@
 
 #include "core/grid.h"
 #include "level/level.h"
-#include "levels/obstacle_templates.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "input/tutorial_database.h"
 #include "level/level_assets_loader.h"
-#include "levels/obstacle_templates.h"
 #include "solver/lot_model.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "level/level.h"
-#include "levels/level_analysis.h"
 #include "levels/level_checker.h"
-#include "levels/level_generator.h"
 #include "levels/level_picture.h"
 #include "levels/level_set.h"
+#include "solver/level_analysis.h"
+#include "solver/level_generator.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "levels/level_analysis.h"
+#include "solver/level_analysis.h"
 
 #include "level/level.h"
-#include "levels/obstacle_templates.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "core/types.h"
 #include "level/level.h"
-#include "levels/level_analysis.h"
+#include "solver/level_analysis.h"
 
 namespace unpark {
 

@@ -1,4 +1,4 @@
-#include "levels/obstacle_templates.h"
+#include "solver/obstacle_templates.h"
 
 #include "level/level_database.h"
 #include "level/obstacle.h"

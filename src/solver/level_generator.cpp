@@ -1,4 +1,4 @@
-#include "levels/level_generator.h"
+#include "solver/level_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "level/level.h"
 #include "level/level_database.h"
-#include "levels/obstacle_templates.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {
