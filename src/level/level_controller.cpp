@@ -158,6 +158,8 @@ void LevelController::BounceInThenOpenInput() {
         if (instance && instance->boosterGeneration_ == generation) {
           instance->playable_ = true;
           instance->SetBoosterButtonsInteractable(!TutorialController::Active());
+          // A lot without cars has nothing to wait for: it is won as play opens.
+          if (instance->current_level_) EndIfNoCarsLeft();
         }
       },
       false, &instance->gameObject());
@@ -192,6 +194,10 @@ void LevelController::DestroyLevel() {
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
   TutorialController::CarLeft(car);
+  EndIfNoCarsLeft();
+}
+
+void LevelController::EndIfNoCarsLeft() {
   if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_) return;
   instance->levelEnded_ = true;
   // The flow advances the level number first; the reward below is read for the new one.
