@@ -63,38 +63,46 @@ Vec3 CameraController::GetCameraPosition(Vec3 center, float width, Vec3 forward)
   return {center.x - forward.x * back, center.y + height, center.z - forward.z * back};
 }
 
-CameraController::Framing CameraController::FramingFor(Vec2Int size, float width, float yaw) {
+CameraController::Framing CameraController::FramingFor(Vec2Int size, float width, float yaw,
+                                                       float depth_spare) {
   const Vec3 current = Euler();
   const Vec3 euler{current.x, yaw, current.z};
   const Vec3 center{size.x * 0.5f, 0.0f, size.y * 0.5f};
   const Quaternion rotation = QuaternionFromEuler(euler);
   const Vec3 forward = Rotate(rotation, axis::kForward);
-  width = std::max(
-      {width, DepthFitWidth(size, forward), SideFitWidth(size, center, forward, rotation)});
+  width = std::max({width, DepthFitWidth(size, forward, depth_spare),
+                    SideFitWidth(size, center, forward, rotation)});
   const Vec3 position = GetCameraPosition(center, width, forward);
   KeepInFarPlane(size, position, forward);
   return {position, euler};
 }
 
 // The menu margin is added in whole cells; the game framing fits the diagonal plus one.
+// On a screen wider than tall the depth decides, and there the menu keeps the same margin
+// above and below the lot as at its sides, so the road and the kerb around a small lot stay
+// in view. A tall screen keeps the width-only menu framing.
 CameraController::Framing CameraController::FramingFor(const Request& request) {
   const Vec2Int size = request.levelSize;
-  if (!request.game) return FramingFor(size, static_cast<float>(size.x + kMenuMargin), kMenuYaw);
+  if (!request.game) {
+    const bool wide = instance->main_camera_->aspect() > 1.0f;
+    return FramingFor(size, static_cast<float>(size.x + kMenuMargin), kMenuYaw,
+                      wide ? kMenuMargin * 0.5f : kDepthSpare);
+  }
   // In float: the squares of a lot's sides need not fit an int.
   const float diagonal = std::hypot(static_cast<float>(size.x), static_cast<float>(size.y));
-  return FramingFor(size, diagonal + 1.0f, kGameYaw);
+  return FramingFor(size, diagonal + 1.0f, kGameYaw, kDepthSpare);
 }
 
-// The width whose fit puts the camera far enough back for the lot's depth, with half a
-// cell to spare at each end, to fit the view's height at the narrowest zoom. The near edge
+// The width whose fit puts the camera far enough back for the lot's depth, with `spare`
+// cells at each end, to fit the view's height at the narrowest zoom. The near edge
 // is the one that leaves first: it is closer and so looks taller than the far one.
-float CameraController::DepthFitWidth(Vec2Int size, Vec3 forward) {
+float CameraController::DepthFitWidth(Vec2Int size, Vec3 forward, float spare) {
   const float across = std::hypot(forward.x, forward.z);
   if (across <= 0.0f || forward.y >= 0.0f) return 0.0f;
   const float half_depth = (static_cast<float>(size.x) * std::abs(forward.x) +
                             static_cast<float>(size.y) * std::abs(forward.z)) /
                                (2.0f * across) +
-                           kDepthSpare;
+                           spare;
   const float half_height = std::tan(kPlayFieldOfView * kDegreesToRadians * 0.5f);
   const float distance = half_depth * (-forward.y / half_height + across);
   return distance * 2.0f * std::tan(hfov() * 0.5f);

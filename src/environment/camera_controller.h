@@ -81,8 +81,8 @@ class CameraController final : public ComponentOf<CameraController> {
   };
   static bool Ready() { return MainCamera() != nullptr; }
   static Framing FramingFor(const Request& request);
-  static Framing FramingFor(Vec2Int size, float width, float yaw);
-  static float DepthFitWidth(Vec2Int size, Vec3 forward);
+  static Framing FramingFor(Vec2Int size, float width, float yaw, float depth_spare);
+  static float DepthFitWidth(Vec2Int size, Vec3 forward, float spare);
   static float SideFitWidth(Vec2Int size, Vec3 center, Vec3 forward, Quaternion rotation);
   static void KeepInFarPlane(Vec2Int size, Vec3 position, Vec3 forward);
   void ComputeHfov();

@@ -192,10 +192,25 @@ Vec2 TutorialController::CanvasSize() const {
   return Vec2(canvasSize);
 }
 
-bool TutorialController::PointerPath(Vec2& from, Vec2& to) const {
+void TutorialController::Update() {
+  if (!active_ || fading_ || currentStepId_ < 0) return;
+  const Camera* camera = CameraController::MainCamera();
+  if (!camera) return;
+  const Vec2 screen(static_cast<float>(camera->pixelWidth()),
+                    static_cast<float>(camera->pixelHeight()));
+  if (screen == measuredScreen_ && CanvasSize() == measuredCanvas_) return;
+  StopAllRoutines();
+  pointerCase_.Kill();
+  StartRoutine(PointerAnimation());
+}
+
+bool TutorialController::PointerPath(Vec2& from, Vec2& to) {
   const Step& step = steps_[static_cast<std::size_t>(currentStepId_)];
   const Camera* camera = CameraController::MainCamera();
   if (!camera || !step.movable) return false;
+  measuredScreen_ =
+      Vec2(static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()));
+  measuredCanvas_ = CanvasSize();
   const Vec3 up(0.0f, 1.0f, 0.0f);
   const Vec3 front = camera->WorldToScreenPoint(step.movable->ForwardPosition() + up);
   const Vec3 back = camera->WorldToScreenPoint(step.movable->BackPosition() + up);

@@ -75,6 +75,9 @@ class TutorialController final : public ComponentOf<TutorialController> {
   Vec2 CanvasSize() const;
 
   void Awake() override { instance = this; }
+  // A window resized or turned moves the cars on the screen: the pointer starts its run
+  // again along the step's new path at once rather than finishing the old one.
+  void Update() override;
   void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
 
@@ -91,7 +94,7 @@ class TutorialController final : public ComponentOf<TutorialController> {
   void FadePointerOut(std::function<void()> then);
   Routine PointerAnimation();
   // Where the pointer starts and ends for the current step, in canvas units.
-  bool PointerPath(Vec2& from, Vec2& to) const;
+  bool PointerPath(Vec2& from, Vec2& to);
 
   bool active_ = false;
   const Level* level_ = nullptr;
@@ -103,6 +106,9 @@ class TutorialController final : public ComponentOf<TutorialController> {
   std::uint64_t fade_ = 0;
   Tween pointerCase_;
   Tween fadeOut_;
+  // The camera's pixel size and the overlay's size the running path was measured on.
+  Vec2 measuredScreen_{0.0f};
+  Vec2 measuredCanvas_{0.0f};
 };
 
 }  // namespace unpark

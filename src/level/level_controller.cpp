@@ -159,6 +159,8 @@ void LevelController::BounceInThenOpenInput() {
         if (instance && instance->boosterGeneration_ == generation) {
           instance->playable_ = true;
           instance->SetBoosterButtonsInteractable(!TutorialController::Active());
+          // A lot without cars has nothing to wait for: it is won as play opens.
+          if (instance->current_level_) EndIfNoCarsLeft();
         }
       },
       false, &instance->gameObject());
@@ -193,6 +195,10 @@ void LevelController::DestroyLevel() {
 void LevelController::MovableFinished(MovableController* car) {
   LevelObjectsSpawner::RemoveCar(car);
   TutorialController::CarLeft(car);
+  EndIfNoCarsLeft();
+}
+
+void LevelController::EndIfNoCarsLeft() {
   // A replay brings every car back, the ones gone meanwhile too: the level goes on. (A car
   // on its way out counts as gone once its hide shrinks it out of view.)
   if (!instance || !LevelObjectsSpawner::IsMovablesEmpty() || instance->levelEnded_ ||

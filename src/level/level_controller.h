@@ -183,6 +183,8 @@ class LevelController final : public ComponentOf<LevelController> {
   static void BounceInThenOpenInput();
   // The cars of a level left behind go back to their pools, however it was left.
   static void ClearLeftCars();
+  // The level is won once its live car list is empty (the last car gone, or none at all).
+  static void EndIfNoCarsLeft();
   Routine Replay();
 
   bool replaying_ = false;

@@ -231,6 +231,23 @@ TEST(CameraControllerTest, EveryLotTheGameLoadsFitsInPortraitAndLandscape) {
   }
 }
 
+// On a screen wider than tall the lot's depth decides the menu framing: the road and kerb
+// around a small lot stay in view above and below it, as they do at its sides.
+TEST(CameraControllerTest, TheMenuKeepsItsMarginAboveAndBelowASmallLotInLandscape) {
+  for (const Vec2Int size : {Vec2Int(3, 3), Vec2Int(4, 6), Vec2Int(2, 1)}) {
+    CameraRig rig(960, 540);
+    const Level level = MakeLevel(size.x, size.y);
+    CameraController::Init(level);
+    rig.camera->fieldOfView = 45.0f;  // the narrowest the start-up zoom goes
+    const float middle = size.x * 0.5f;
+    for (const float z : {-2.0f, size.y + 2.0f}) {
+      const Vec3 at = rig.camera->WorldToScreenPoint({middle, 0.0f, z});
+      EXPECT_TRUE(at.y >= 0 && at.y <= rig.camera->pixelHeight())
+          << size.x << " x " << size.y << ": the ground at z " << z << " is at " << at.y;
+    }
+  }
+}
+
 TEST(CameraControllerTest, FrontDoorsClearWithTheScene) {
   const Level level = MakeLevel(6, 10);
   {

@@ -38,6 +38,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scene_data/asset_locations.h"
 #include "scene_data/template_builder.h"
@@ -308,6 +309,30 @@ TEST_F(GameSceneTest, StateListsTheScreensShownOverTheGame) {
   ASSERT_TRUE(game().Back());
   ASSERT_TRUE(game().Back());
   EXPECT_EQ(panels(), nlohmann::json::array());
+}
+
+// The start screen's tap-anywhere lies under the HUD's own buttons: a finger on the store
+// or the gear opens that screen and leaves the level waiting.
+TEST_F(GameSceneTest, TheStoreAndSettingsButtonsTakeTheirTapsOnTheStartScreen) {
+  for (const auto& [button, panel] :
+       {std::pair{"StoreButton", "StorePanel"}, std::pair{"SettingsButton", "SettingsPanel"}}) {
+    SCOPED_TRACE(button);
+    build_ = GameSceneBuild{};
+    build_ = GameScene::Build(UNPARK_DEFAULT_ASSETS, store_);
+    ASSERT_TRUE(build_.ok());
+    RunSeconds(2.0);
+    GameObject* shown =
+        FindByPath(*game().scene().Find("UI"), std::string("HUD/SafeArea/") + button);
+    ASSERT_NE(shown, nullptr);
+    const Vec2 at = shown->GetComponent<RectTransform>()->ScreenRect().center();
+    game().PointerDown(at);
+    game().RunFrame();
+    game().PointerUp(at);
+    game().RunFrame();
+    EXPECT_EQ(nlohmann::json::parse(game().StateJson())["panels"], nlohmann::json({panel}));
+    EXPECT_TRUE(GameController::StartStage());
+    EXPECT_EQ(game().LiveCarCount(), 0);
+  }
 }
 
 TEST_F(GameSceneTest, BackFromTheBonusMenuReachesTheMainMenuAndLeavesFromThere) {

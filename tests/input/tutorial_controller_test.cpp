@@ -174,8 +174,9 @@ TEST_F(TutorialTest, ThePointerFadesInRunsTheStepsWayAndFadesOutEveryFourSeconds
   EXPECT_GT(pointer.alpha(), 0.0f);
 }
 
-TEST_F(TutorialTest, TheDrawnHandRunsAlongTheStepsCarOnTheScreen) {
-  TutorialController::Init(LevelController::CurrentLevel());
+// The hand, from its fade-in on, runs from one end of the step's car to the other on the
+// screen as it stands now.
+void ExpectTheHandRunsAlongTheStepsCar(GameScene& game, const TutorialController& tutorial) {
   MovableController* car = nullptr;
   for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
     if (LevelObjectsSpawner::GetCar(i)->IsInteractable()) car = LevelObjectsSpawner::GetCar(i);
@@ -185,19 +186,33 @@ TEST_F(TutorialTest, TheDrawnHandRunsAlongTheStepsCarOnTheScreen) {
   const Vec3 up(0.0f, 1.0f, 0.0f);
   const Vec2 front(camera.WorldToScreenPoint(car->ForwardPosition() + up));
   const Vec2 back(camera.WorldToScreenPoint(car->BackPosition() + up));
-  const GameObject& hand = tutorial_->pointerImage->gameObject();
+  const GameObject& hand = tutorial.pointerImage->gameObject();
   const auto shown = [&] { return hand.GetComponent<RectTransform>()->ScreenRect().center(); };
   const Image& image = *hand.GetComponent<Image>();
 
-  RunSceneSeconds(game(), 0.5);
+  RunSceneSeconds(game, 0.5);
   EXPECT_NEAR(image.color.a, 1.0f, 1e-4f);
   const Vec2 start = shown();
   const bool fromBack = glm::distance(start, back) < glm::distance(start, front);
   EXPECT_LT(glm::distance(start, fromBack ? back : front), 1.0f);
-  RunSceneSeconds(game(), 1.5);
+  RunSceneSeconds(game, 1.5);
   EXPECT_LT(glm::distance(shown(), fromBack ? front : back), 1.0f);
-  RunSceneSeconds(game(), 0.5);
+  RunSceneSeconds(game, 0.5);
   EXPECT_NEAR(image.color.a, 0.0f, 1e-4f);
+}
+
+TEST_F(TutorialTest, TheDrawnHandRunsAlongTheStepsCarOnTheScreen) {
+  TutorialController::Init(LevelController::CurrentLevel());
+  ExpectTheHandRunsAlongTheStepsCar(game(), *tutorial_);
+}
+
+TEST_F(TutorialTest, TurningTheScreenMidRunSendsTheHandAlongTheCarsNewPlace) {
+  TutorialController::Init(LevelController::CurrentLevel());
+  RunSceneSeconds(game(), 1.0);  // half way along the old path
+  // What a window turned to landscape does.
+  FrameForWindow(game(), {1920, 1080});
+  game().RunFrame();
+  ExpectTheHandRunsAlongTheStepsCar(game(), *tutorial_);
 }
 
 TEST(TutorialDatabaseTest, BrokenEntriesAreReportedAndLeftOut) {

@@ -70,6 +70,22 @@ TEST_F(LevelControllerTest, TheLastCarLeavingEndsTheLevelOnce) {
   EXPECT_EQ(LevelPoolHandler::PoolManagerOf(*scene_)->ActiveCount("Obstacle_0"), 0);
 }
 
+TEST_F(LevelControllerTest, ALotWithoutCarsIsWonWhenPlayOpens) {
+  level_ = *DatabaseLevel(4);
+  level_.movableObjects.clear();
+  LevelController::InitLevelWithLogo(level_);
+  LogCapture log;
+  LevelController::LoadObstaclesAndCars();
+  scene_->RunSeconds(0.9);
+  EXPECT_EQ(log.Count("FINISH"), 0) << "not before the lot has come in";
+  scene_->RunSeconds(0.2);
+  EXPECT_EQ(log.Count("FINISH"), 1);
+  EXPECT_TRUE(field_->EnvironmentWinPanel()->IsShown());
+  EXPECT_EQ(GC::CurrentLevelId(), 5);
+  scene_->RunSeconds(2.0);
+  EXPECT_EQ(log.Count("FINISH"), 1);
+}
+
 struct RewardEntryCase {
   const char* name;
   int rewards;  // entries in the reward list
