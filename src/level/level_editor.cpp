@@ -36,6 +36,8 @@ const char* EditResultText(EditResult result) {
       return "done";
     case EditResult::kNoSuchKind:
       return "no such kind";
+    case EditResult::kNotAQuarterTurn:
+      return "angles are quarter turns";
     case EditResult::kOffLot:
       return "would leave the lot";
     case EditResult::kOverlap:
@@ -119,7 +121,8 @@ EditResult LevelEditor::PlaceObstacle(const std::string& kind, Vec2Int cell, int
 template <class Record, class Kind>
 EditResult LevelEditor::Place(std::vector<Record>& records, const Kind* kind, Vec2Int cell,
                               int angle, std::size_t limit) {
-  if (!kind || angle % 90 != 0) return EditResult::kNoSuchKind;
+  if (!kind) return EditResult::kNoSuchKind;
+  if (angle % 90 != 0) return EditResult::kNotAQuarterTurn;
   if (records.size() >= limit) return EditResult::kTooMany;
   angle = QuarterTurn(angle);
   const EditResult fits = Fits(kind->size, cell, angle, std::nullopt);

@@ -19,7 +19,15 @@
 namespace unpark {
 
 // What an edit did; anything but kDone leaves the lot untouched.
-enum class EditResult { kDone, kNoSuchKind, kOffLot, kOverlap, kNothingThere, kTooMany };
+enum class EditResult {
+  kDone,
+  kNoSuchKind,
+  kNotAQuarterTurn,
+  kOffLot,
+  kOverlap,
+  kNothingThere,
+  kTooMany
+};
 
 // A short text for the result, for the editor's status line.
 const char* EditResultText(EditResult result);

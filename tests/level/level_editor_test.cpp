@@ -98,7 +98,7 @@ TEST_F(LevelEditorTest, EditsThatLeaveTheLotOrShareACellAreRefusedAndChangeNothi
        [](LevelEditor& e) {
          return e.PlaceCar("car_2", {3, 3}, 45);
        },
-       EditResult::kNoSuchKind},
+       EditResult::kNotAQuarterTurn},
       {"turning an empty cell",
        [](LevelEditor& e) {
          return e.Turn({3, 0});
