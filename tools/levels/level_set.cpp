@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "level/level.h"
+#include "level/level_editor.h"
 #include "level/level_file.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_path.h"
@@ -39,16 +40,6 @@ void ReadBonusMenu(const Scene& scene, LevelSet& set) {
   }
 }
 
-Json Records(const auto& records, const auto& name_of) {
-  Json list = Json::array();
-  for (const auto& record : records) {
-    list.push_back({{"kind", name_of(record)},
-                    {"position", {record.position.x, record.position.y}},
-                    {"angle", record.angle}});
-  }
-  return list;
-}
-
 }  // namespace
 
 LevelSet LevelSet::Load(const std::filesystem::path& assets_dir) {
@@ -75,12 +66,7 @@ LevelSet LevelSet::Load(const std::filesystem::path& assets_dir) {
 }
 
 std::string LevelJson(const Level& level, const LevelDatabase&) {
-  Json out{{"LevelIndex", level.LevelIndex}, {"size", {level.size.x, level.size.y}}};
-  out["obstacles"] =
-      Records(level.obstacles, [](const ObstacleData& data) { return data.obstacle->name; });
-  out["movableObjects"] = Records(
-      level.movableObjects, [](const MovableObjectData& data) { return data.movableObject->name; });
-  return out.dump();
+  return LevelEditor::TextOf(level, -1);
 }
 
 std::optional<Level> FindLevel(const LevelSet& set, const std::string& which,
