@@ -44,33 +44,32 @@ layout(location = 6) in vec4 aLook;
 layout(location = 7) in float aTiling;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
-out vec4 vColor;
+out vec3 vColor;
 out vec2 vUv;
-flat out vec4 vBase;
-flat out vec4 vHighlight;
-flat out vec4 vLook;
-flat out float vTiling;
+flat out vec3 vLook;
+// Modes: 0 plain lit, 1 car, 2 parking pattern, 3 blob shadow. The colour is worked out
+// here, once a corner: every value it needs is the same across a face, and each value
+// passed on to the pixels costs the rasteriser's set-up of every triangle.
 void main() {
+  vec3 base = mix(aColor.rgb, aBase.rgb, aColor.a);
+  if (int(aLook.x + 0.5) == 1) {
+    base += aHighlight.rgb;
+    float gray = dot(base, vec3(0.299, 0.587, 0.114));
+    base = mix(base, vec3(gray), clamp(aHighlight.w, 0.0, 1.0));
+  }
   vNormal = aNormal;
-  vColor = aColor;
+  vColor = base;
   vUv = aUv;
-  vBase = aBase;
-  vHighlight = aHighlight;
-  vLook = aLook;
-  vTiling = aTiling;
+  vLook = vec3(aLook.x, aLook.y, aTiling);
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// Modes: 0 plain lit, 1 car, 2 parking pattern, 3 blob shadow.
 constexpr const char* kWorldFragment = R"(precision highp float;
 in vec3 vNormal;
-in vec4 vColor;
+in vec3 vColor;
 in vec2 vUv;
-flat in vec4 vBase;
-flat in vec4 vHighlight;
-flat in vec4 vLook;
-flat in float vTiling;
+flat in vec3 vLook;
 uniform vec3 uToLight;
 out vec4 outColor;
 
@@ -90,13 +89,9 @@ void main() {
     outColor = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.0, 1.0, d)));
     return;
   }
-  vec3 base = mix(vColor.rgb, vBase.rgb, vColor.a);
-  if (mode == 1) {
-    base += vHighlight.rgb;
-    float gray = dot(base, vec3(0.299, 0.587, 0.114));
-    base = mix(base, vec3(gray), clamp(vHighlight.w, 0.0, 1.0));
-  } else if (mode == 2) {
-    float lines = BayLines(vUv, vTiling) * (1.0 - clamp(vLook.y / 255.0, 0.0, 1.0));
+  vec3 base = vColor;
+  if (mode == 2) {
+    float lines = BayLines(vUv, vLook.z) * (1.0 - clamp(vLook.y / 255.0, 0.0, 1.0));
     base = mix(base, vec3(0.93, 0.93, 0.88), lines);
   }
   vec3 n = normalize(vNormal);
@@ -232,7 +227,8 @@ enum WorldMode : std::uint8_t { kPlain = 0, kCar = 1, kParking = 2, kShadow = 3 
 struct GlRenderer::GpuMesh {
   std::vector<SourceVertex> vertices;
   std::vector<std::uint32_t> indices;
-  bool fallback = false;  // a unit box stretched over the renderer's bounds
+  bool fallback = false;             // a unit box stretched over the renderer's bounds
+  std::unique_ptr<GpuMesh> distant;  // the plainer form seen from afar, if the mesh has one
 
   void Keep(const MeshData& data);
   // The vertices moved into the world by `model`, in `look`.
@@ -260,14 +256,27 @@ struct GlRenderer::Impl {
     glm::mat4 model{1.0f};
     VertexLook look;
     std::vector<WorldVertex> vertices;
+    // Of those, the triangles that face the eye where it stood, over the vertices they use:
+    // the GL would drop the others after moving every vertex of them.
+    Vec3 eye{std::numeric_limits<float>::quiet_NaN()};
+    std::vector<WorldVertex> facing;
+    std::vector<std::uint32_t> facingCorners;
     std::uint64_t frame = 0;
   };
+  std::vector<std::uint32_t> renumbered;  // room for KeepFacing
   std::unordered_map<const MeshRenderer*, Moved> moved;
   std::vector<WorldVertex> shadowVertices;
   std::uint64_t frame = 0;
+  Vec3 eye{0.0f};  // the main camera's place this frame
+  glm::mat4 viewProjection{1.0f};
+  float pixelsPerUnit = 1.0f;  // pixels a world unit covers at clip w 1, this frame
 
-  // Adds the mesh's triangles over `moved` (its vertices in the world) to draw `draw`.
-  void Add(const GpuMesh& mesh, const std::vector<WorldVertex>& moved_vertices, std::size_t draw);
+  // Whether `mesh`'s plainer form shows the same at `center`, as far as the eye can tell.
+  bool SeenFromAfar(const GpuMesh& mesh, Vec3 center) const;
+
+  // Adds `corners` (triangles over `moved_vertices`, its vertices in the world) to draw `draw`.
+  void Add(const std::vector<std::uint32_t>& corners,
+           const std::vector<WorldVertex>& moved_vertices, std::size_t draw);
   // A renderer gone from view for a few seconds gives back its moved vertices.
   void ForgetStale();
   unsigned quadsVao = 0;
@@ -434,16 +443,48 @@ void GlRenderer::GpuMesh::Move(const glm::mat4& model, const VertexLook& look,
   }
 }
 
-void GlRenderer::Impl::Add(const GpuMesh& mesh, const std::vector<WorldVertex>& moved_vertices,
-                           std::size_t draw) {
+void GlRenderer::Impl::Add(const std::vector<std::uint32_t>& corners,
+                           const std::vector<WorldVertex>& moved_vertices, std::size_t draw) {
   const auto first = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), moved_vertices.begin(), moved_vertices.end());
   std::vector<std::uint32_t>& out = triangles[draw];
   const std::size_t at = out.size();
-  out.resize(at + mesh.indices.size());
-  std::transform(mesh.indices.begin(), mesh.indices.end(), out.begin() + static_cast<long>(at),
+  out.resize(at + corners.size());
+  std::transform(corners.begin(), corners.end(), out.begin() + static_cast<long>(at),
                  [first](std::uint32_t index) { return first + index; });
 }
+
+namespace {
+
+// The triangles of `corners` over `all` that face `eye`, over only the vertices they use.
+// A triangle is dropped only when it is plainly turned away: one seen edge-on is kept, and
+// the GL decides it as before, so the picture is the one the GL alone would draw.
+void KeepFacing(const std::vector<WorldVertex>& all, const std::vector<std::uint32_t>& corners,
+                Vec3 eye, std::vector<std::uint32_t>& renumbered, std::vector<WorldVertex>& facing,
+                std::vector<std::uint32_t>& facing_corners) {
+  constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+  renumbered.assign(all.size(), kUnused);
+  facing.clear();
+  facing_corners.clear();
+  for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+    const Vec3& a = all[corners[i]].position;
+    const Vec3 outwards =
+        glm::cross(all[corners[i + 1]].position - a, all[corners[i + 2]].position - a);
+    const Vec3 to_eye = eye - a;
+    // Clockwise from the front, as the GL is told: the cross product points to the front.
+    if (glm::dot(outwards, to_eye) < -1e-4f * glm::length(outwards) * glm::length(to_eye)) continue;
+    for (std::size_t k = i; k < i + 3; ++k) {
+      std::uint32_t& at = renumbered[corners[k]];
+      if (at == kUnused) {
+        at = static_cast<std::uint32_t>(facing.size());
+        facing.push_back(all[corners[k]]);
+      }
+      facing_corners.push_back(at);
+    }
+  }
+}
+
+}  // namespace
 
 void GlRenderer::Impl::ForgetStale() {
   constexpr std::uint64_t kKeptFrames = 240;
@@ -465,6 +506,10 @@ const GlRenderer::GpuMesh& GlRenderer::MeshNamed(const std::string& name) {
   // A plain box is drawn to fill its renderer's bounds, like a mesh nobody made.
   if (name == "box") mesh->fallback = true;
   mesh->Keep(*data);
+  if (std::optional<MeshData> distant = ProceduralMeshes::BuildDistant(name)) {
+    mesh->distant = std::make_unique<GpuMesh>();
+    mesh->distant->Keep(*distant);
+  }
   return *meshes_.emplace(name, std::move(mesh)).first->second;
 }
 
@@ -502,6 +547,11 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
   for (std::vector<std::uint32_t>& triangles : gl.triangles) triangles.clear();
   const RenderSettings* settings = scene.FindService<RenderSettings>();
   const bool shadows = !settings || settings->shadowsEnabled();
+  // Where the view matrix puts the eye, so the faces kept are the ones the GL would keep.
+  gl.eye = Vec3(glm::inverse(camera.viewMatrix())[3]);
+  const glm::mat4 projection = camera.projectionMatrix();
+  gl.viewProjection = projection * camera.viewMatrix();
+  gl.pixelsPerUnit = 0.5f * static_cast<float>(camera.pixelHeight()) * projection[1][1];
   for (const MeshRenderer* renderer : scene.Registered<MeshRenderer>()) {
     if (!renderer->isActiveAndEnabled()) continue;
     const Vec3 center = renderer->worldCenter();
@@ -530,7 +580,7 @@ void GlRenderer::DrawWorld(Scene& scene, const Camera& camera) {
   glFrontFace(GL_CW);
   GlShaderProgram& world = *gl.world;
   world.Use();
-  world.Set("uViewProjection", camera.projectionMatrix() * camera.viewMatrix());
+  world.Set("uViewProjection", gl.viewProjection);
   world.Set("uToLight", kToLight);
   glBindVertexArray(gl.worldVao);
   std::size_t first = 0;
@@ -577,9 +627,16 @@ VertexLook LookOf(const MeshRenderer& renderer, bool parking) {
 
 }  // namespace
 
+bool GlRenderer::Impl::SeenFromAfar(const GpuMesh& mesh, Vec3 center) const {
+  if (!mesh.distant) return false;
+  const float w = (viewProjection * glm::vec4(center, 1.0f)).w;
+  return w > 0.0f && pixelsPerUnit < ProceduralMeshes::kDistantPixelsPerUnit * w;
+}
+
 void GlRenderer::AddRenderer(const MeshRenderer& renderer) {
   Impl& gl = *impl_;
-  const GpuMesh& mesh = MeshNamed(renderer.mesh);
+  const GpuMesh& near = MeshNamed(renderer.mesh);
+  const GpuMesh& mesh = gl.SeenFromAfar(near, renderer.worldCenter()) ? *near.distant : near;
   glm::mat4 model = ModelMatrix(renderer.transform());
   if (mesh.fallback) {
     model = glm::translate(model, renderer.boundsCenter) *
@@ -588,14 +645,21 @@ void GlRenderer::AddRenderer(const MeshRenderer& renderer) {
   const bool parking = renderer.sharedMaterial && renderer.sharedMaterial->shader() == "parking";
   const VertexLook look = LookOf(renderer, parking);
   Impl::Moved& moved = gl.moved[&renderer];
+  bool changed = false;
   if (moved.mesh != &mesh || moved.model != model || !(moved.look == look)) {
     moved.mesh = &mesh;
     moved.model = model;
     moved.look = look;
     mesh.Move(model, look, moved.vertices);
+    changed = true;
+  }
+  if (changed || moved.eye != gl.eye) {
+    moved.eye = gl.eye;
+    KeepFacing(moved.vertices, mesh.indices, gl.eye, gl.renumbered, moved.facing,
+               moved.facingCorners);
   }
   moved.frame = gl.frame;
-  gl.Add(mesh, moved.vertices, parking ? 1 : 0);
+  gl.Add(moved.facingCorners, moved.facing, parking ? 1 : 0);
 }
 
 void GlRenderer::AddShadow(const MeshRenderer& renderer) {
@@ -612,7 +676,7 @@ void GlRenderer::AddShadow(const MeshRenderer& renderer) {
   look.look = {kShadow, 0, 0, 0};
   Impl& gl = *impl_;
   gl.shadowQuad->Move(model, look, gl.shadowVertices);
-  gl.Add(*gl.shadowQuad, gl.shadowVertices, 2);
+  gl.Add(gl.shadowQuad->indices, gl.shadowVertices, 2);
   ++stats_.shadows;
 }
 

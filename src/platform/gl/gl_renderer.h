@@ -12,7 +12,10 @@
 // However many renderers a lot holds, the world goes to the GL in three draws a frame (the
 // lit meshes, the parking pieces over them, the shadows) of vertices moved into the world
 // on the CPU in one upload; a renderer that has not moved or changed its look since the
-// frame before costs a copy of its vertices, not a transform.
+// frame before costs a copy of its vertices, not a transform. Only the triangles that face
+// the eye are sent (the GL would drop the rest after moving their corners), and a mesh seen
+// so far off that its small parts cover a few pixels is sent in its plainer form, when it
+// has one (ProceduralMeshes::BuildDistant).
 //
 // Shader values, read per object (its own values over the shared material's):
 //   a material with "_SwappableColor" is a car: the paint colour, plus the "_Albedo"

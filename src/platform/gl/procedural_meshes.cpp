@@ -41,7 +41,12 @@ float CabinLength(float length) {
   return std::max(length - 0.6f, 0.5f);
 }
 
-MeshData CarBody(int cells) {
+// A car's wheels, each seen from afar: where a wheel covers only a few pixels, a block
+// of the tyre's width as tall and long as the round one fills the same pixels to the eye,
+// in a third of the corners.
+enum class Wheels { kRound, kBlocks };
+
+MeshData CarBody(int cells, Wheels wheels) {
   const float length = static_cast<float>(cells) - 0.2f;
   const float half = length * 0.5f;
   MeshBuilder mesh;
@@ -57,7 +62,14 @@ MeshData CarBody(int cells) {
   // Eight sides read as round at a wheel's size on screen; the wheels are most of a car's
   // vertices, and a full lot draws thirty cars.
   for (float x : {-0.38f, 0.38f}) {
-    for (float z : {-axle, axle}) mesh.CylinderX({x, 0.17f, z}, 0.17f, 0.14f, kTyre, 8);
+    for (float z : {-axle, axle}) {
+      if (wheels == Wheels::kRound) {
+        mesh.CylinderX({x, 0.17f, z}, 0.17f, 0.14f, kTyre, 8);
+      } else {
+        // An octagon's area, as a square.
+        mesh.Box({x, 0.17f, z}, {0.14f, 0.29f, 0.29f}, kTyre);
+      }
+    }
   }
   return mesh.Take();
 }
@@ -310,10 +322,16 @@ static_assert(std::size(kShapes) == MeshCatalogue::kShapes.size());
 
 std::optional<MeshData> ProceduralMeshes::Build(std::string_view name) {
   if (const auto car = MeshCatalogue::Car(name))
-    return car->part == 0 ? CarBody(car->cells) : CarWindows(car->cells);
+    return car->part == 0 ? CarBody(car->cells, Wheels::kRound) : CarWindows(car->cells);
   if (const auto where = MeshCatalogue::Surroundings(name)) return Surroundings(name, *where);
   if (const auto shape = MeshCatalogue::Shape(name)) return kShapes[*shape]();
   if (const auto prop = MeshCatalogue::Prop(name)) return PropMeshes::Build(*prop);
+  return std::nullopt;
+}
+
+std::optional<MeshData> ProceduralMeshes::BuildDistant(std::string_view name) {
+  if (const auto car = MeshCatalogue::Car(name); car && car->part == 0)
+    return CarBody(car->cells, Wheels::kBlocks);
   return std::nullopt;
 }
 

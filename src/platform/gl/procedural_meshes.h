@@ -23,6 +23,12 @@ class ProceduralMeshes {
  public:
   // The mesh called `name`, or none for a name the game does not make.
   static std::optional<MeshData> Build(std::string_view name);
+  // A plainer mesh for `name` seen so far off that its small parts cover a few pixels each
+  // (a car's body with block wheels), or none where the mesh has no plainer form.
+  static std::optional<MeshData> BuildDistant(std::string_view name);
+  // The distant form is drawn where a world unit covers fewer pixels than this: a wheel is
+  // then under 3.5 pixels in radius.
+  static constexpr float kDistantPixelsPerUnit = 20.0f;
 };
 
 }  // namespace unpark

@@ -117,5 +117,20 @@ TEST(ProceduralMeshes, MakesEveryMeshOfTheCatalogueAndNoOther) {
     EXPECT_FALSE(ProceduralMeshes::Build(name)) << name;
 }
 
+// Far off, a car's body is drawn in its plainer form: it must cover the same place (the
+// bounds cull it, and the eye sees its outline), and be worth switching to.
+TEST(ProceduralMeshes, ACarBodySeenFromAfarKeepsItsPlaceInFewerCorners) {
+  for (const std::string& name : MeshCatalogue::Names().names()) {
+    const std::optional<MeshData> distant = ProceduralMeshes::BuildDistant(name);
+    const auto car = MeshCatalogue::Car(name);
+    ASSERT_EQ(distant.has_value(), car && car->part == 0) << name;
+    if (!distant) continue;
+    const MeshData near = *ProceduralMeshes::Build(name);
+    EXPECT_LT(distant->vertices.size(), near.vertices.size()) << name;
+    EXPECT_LT(glm::length(distant->BoundsMin() - near.BoundsMin()), 0.03f) << name;
+    EXPECT_LT(glm::length(distant->BoundsMax() - near.BoundsMax()), 0.03f) << name;
+  }
+}
+
 }  // namespace
 }  // namespace unpark
