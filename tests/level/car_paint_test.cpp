@@ -13,8 +13,8 @@
 #include "level/level.h"
 #include "level/level_database.h"
 #include "level/level_objects_spawner.h"
-#include "levels/level_generator.h"
 #include "levels/level_set.h"
+#include "solver/level_generator.h"
 #include "vehicles/movable_controller.h"
 
 namespace unpark {

@@ -1,6 +1,6 @@
 // The editor's verdict on a lot: what the solver says of it, in the panel's words.
 
-#include "levels/level_verdict.h"
+#include "solver/level_verdict.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_analysis.h"
+#include "solver/level_analysis.h"
 #include "solver/lot_model.h"
 
 namespace unpark {

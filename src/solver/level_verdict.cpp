@@ -1,10 +1,10 @@
-#include "levels/level_verdict.h"
+#include "solver/level_verdict.h"
 
 #include <cstdio>
 
 #include "level/level.h"
-#include "levels/obstacle_templates.h"
 #include "solver/lot_solver.h"
+#include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {
