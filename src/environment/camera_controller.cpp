@@ -156,6 +156,11 @@ void CameraController::ChangeAngleToGamePosition(const Level& level) {
   AnimateTo(FramingFor(*instance->framed_));
 }
 
+std::optional<Vec2Int> CameraController::PlayedLotSize() {
+  if (!Ready() || !instance->framed_ || !instance->framed_->game) return std::nullopt;
+  return instance->framed_->levelSize;
+}
+
 // A running turn goes on (the angles do not depend on the shape), but a running move
 // would carry the camera back to where the old shape wanted it.
 void CameraController::ScreenChanged() {

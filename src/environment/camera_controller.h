@@ -61,6 +61,10 @@ class CameraController final : public ComponentOf<CameraController> {
   // The menu framing, animated over half a second.
   static void ChangeAngleToMenuPosition(const Level& level);
 
+  // The size of the lot while the camera is in (or on its way to) the play framing; empty
+  // before a level and on the menu framing. The player's zoom only works on top of it.
+  static std::optional<Vec2Int> PlayedLotSize();
+
   // The camera's pixel size has changed (a window opened or was resized): recomputes
   // `hfov` and moves the camera at once to the current framing at the new shape.
   static void ScreenChanged();

@@ -10,6 +10,7 @@
 #include "ads/mediation_manager.h"
 #include "core/grid.h"
 #include "environment/camera_controller.h"
+#include "environment/camera_zoom.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
 #include "environment/win_panel.h"
@@ -413,6 +414,15 @@ void GameScene::PointerDrag(Vec2 screen) {
 void GameScene::PointerUp(Vec2 screen) {
   recorder_->Record(ReplayEventKind::kPointerUp, screen);
   events_->QueuePointerUp(screen);
+}
+
+void GameScene::Zoom(float factor, Vec2 focus) {
+  if (CameraZoom* zoom = CameraZoom::Of(*scene_); zoom && !AdCoversTheGame())
+    zoom->ZoomBy(factor, focus);
+}
+
+void GameScene::Pan(Vec2 delta) {
+  if (CameraZoom* zoom = CameraZoom::Of(*scene_); zoom && !AdCoversTheGame()) zoom->PanBy(delta);
 }
 
 void GameScene::AppBackground() {

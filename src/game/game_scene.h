@@ -121,6 +121,8 @@ class GameScene final : public ScriptHost {
   void PointerDown(Vec2 screen) override;
   void PointerDrag(Vec2 screen) override;
   void PointerUp(Vec2 screen) override;
+  void Zoom(float factor, Vec2 focus) override;
+  void Pan(Vec2 delta) override;
   int LiveCarCount() const override;
   // The screen point of the middle of the car's box, while it is in front of the camera
   // and on the screen.

@@ -61,6 +61,8 @@ class LineParser {
     if (name == "tap") return Tap();
     if (name == "drag") return Drag();
     if (name == "swipe") return Swipe();
+    if (name == "zoom") return Zoom();
+    if (name == "pan") return Pan();
     if (name == "tap-move") return CarAndDirection(ScriptCommandKind::kTapMove, "tap-move");
     if (name == "expect") return Expect();
     if (name == "autoplay") return Bare(ScriptCommandKind::kAutoplay);
@@ -135,6 +137,23 @@ class LineParser {
       command_.seconds = *seconds;
     }
     return "";
+  }
+
+  std::string Zoom() {
+    command_.kind = ScriptCommandKind::kZoom;
+    if (words_.size() != 2 && words_.size() != 4) return Usage("zoom F [X Y]");
+    const auto factor = ParseFloat(words_[1]);
+    if (!factor || !(*factor > 0.0f) || !std::isfinite(*factor))
+      return "zoom: \"" + std::string(words_[1]) + "\" is not a number > 0";
+    command_.seconds = *factor;
+    command_.count = words_.size() == 4 ? 1 : 0;
+    return command_.count ? Point(2, command_.from) : "";
+  }
+
+  std::string Pan() {
+    command_.kind = ScriptCommandKind::kPan;
+    if (words_.size() != 3) return Usage("pan DX DY");
+    return Point(1, command_.from);
   }
 
   std::string Swipe() { return CarAndDirection(ScriptCommandKind::kSwipe, "swipe"); }

@@ -9,6 +9,9 @@
 //   back                  the phone's Back (Esc): ends the script where it leaves the game
 //   tap X Y               press and release at a screen point (pixels, origin bottom-left)
 //   drag X1 Y1 X2 Y2 [S]  press, drag along the line over S seconds (0.2 by default), release
+//   zoom F [X Y]          zoom the view F times closer (below 1: back out) about a screen
+//                         point, the middle of the screen by default
+//   pan DX DY             move the zoomed view with two fingers by DX, DY pixels
 //   swipe CAR DIR         drag 120 pixels from live car CAR toward up, down, left or right
 //   tap-move CAR DIR      tap live car CAR, then the arrow toward up, down, left or right
 //   autoplay              win the level being played
@@ -42,6 +45,8 @@ enum class ScriptCommandKind {
   kTap,
   kDrag,
   kSwipe,
+  kZoom,
+  kPan,
   kTapMove,
   kAutoplay,
   kState,
@@ -65,10 +70,11 @@ struct ScriptCommand {
 
   int line = 0;  // 1-based line in the script text
   ScriptCommandKind kind = ScriptCommandKind::kQuit;
-  int count = 0;         // frames: the frames; swipe, tap-move: the live car index
-  float seconds = 0.0f;  // wait, drag
+  int count = 0;         // frames: the frames; swipe, tap-move: the live car index;
+                         // zoom: 1 when it names its point
+  float seconds = 0.0f;  // wait, drag; zoom: the factor
   std::string text;      // press: the button name; expect: the text to look for
-  Vec2 from{0.0f};       // tap, drag
+  Vec2 from{0.0f};       // tap, drag, pan; zoom: the point, when `count` is 1
   Vec2 to{0.0f};         // drag
   ScreenDirection direction = ScreenDirection::kUp;  // swipe, tap-move
 };

@@ -26,6 +26,12 @@ class ScriptHost {
   virtual void PointerDown(Vec2 screen) = 0;  // queued; delivered in the next frame's input phase
   virtual void PointerDrag(Vec2 screen) = 0;
   virtual void PointerUp(Vec2 screen) = 0;
+  // The player's zoom (a pinch or the wheel): `factor` times closer about `focus`, and a
+  // two-finger pan by `delta` pixels. A game without a zoomable view ignores them.
+  virtual void Zoom(float factor, Vec2 focus) {
+    static_cast<void>(factor), static_cast<void>(focus);
+  }
+  virtual void Pan(Vec2 delta) { static_cast<void>(delta); }
   virtual int LiveCarCount() const = 0;
   virtual std::optional<Vec2> CarScreenPoint(int index) const = 0;  // live car index -> screen px
   virtual Vec2 ScreenSize() const = 0;
@@ -60,6 +66,8 @@ class FrameHost : public ScriptHost {
   void PointerDown(Vec2 screen) final { game().PointerDown(screen); }
   void PointerDrag(Vec2 screen) final { game().PointerDrag(screen); }
   void PointerUp(Vec2 screen) final { game().PointerUp(screen); }
+  void Zoom(float factor, Vec2 focus) final { game().Zoom(factor, focus); }
+  void Pan(Vec2 delta) final { game().Pan(delta); }
   int LiveCarCount() const final { return game().LiveCarCount(); }
   std::optional<Vec2> CarScreenPoint(int index) const final { return game().CarScreenPoint(index); }
   Vec2 ScreenSize() const final { return game().ScreenSize(); }

@@ -260,6 +260,12 @@ ScriptOutcome ScriptRunner::Execute(const ScriptCommand& command) {
                                               " (there are " +
                                               std::to_string(host_.LiveCarCount()) + ")");
       break;
+    case ScriptCommandKind::kZoom:
+      host_.Zoom(command.seconds, command.count ? command.from : host_.ScreenSize() * 0.5f);
+      break;
+    case ScriptCommandKind::kPan:
+      host_.Pan(command.from);
+      break;
     case ScriptCommandKind::kTapMove:
       if (ScriptOutcome moved = TapMove(command); moved.status != ScriptStatus::kFinished)
         return moved;

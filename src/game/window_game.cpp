@@ -221,6 +221,11 @@ bool WindowGame::Handle(const WindowEvent& event) {
       touching_ = false;
       if (ad_->PointerUp(event.position)) game_.CloseShowingAd();
       break;
+    case WindowEventKind::kZoom:
+      if (ad_->Showing()) break;
+      if (event.scale != 1.0f) game_.Zoom(event.scale, event.position);
+      if (event.motion != Vec2{0.0f}) game_.Pan(event.motion);
+      break;
     case WindowEventKind::kReplayKey:
       game_.PressButton("replay");
       break;

@@ -11,6 +11,7 @@
 #include "environment/boy_controller.h"
 #include "environment/building_sign.h"
 #include "environment/camera_controller.h"
+#include "environment/camera_zoom.h"
 #include "environment/delayed_object_disabler.h"
 #include "environment/environment_controller.h"
 #include "environment/level_end_screens.h"
@@ -52,9 +53,9 @@
 #include "ui/game_ui_controller.h"
 #include "ui/hint_controller.h"
 #include "ui/kestrune_toggle.h"
-#include "ui/move_history.h"
 #include "ui/level_select_panel.h"
 #include "ui/move_counter.h"
+#include "ui/move_history.h"
 #include "ui/number_of_tries.h"
 #include "ui/panel_target.h"
 #include "ui/setting_toggle.h"
@@ -117,6 +118,7 @@ const std::vector<ComponentFactory::Kind>& ComponentFactory::Kinds() {
       KindOf<ObstacleCollisionParticle>("ObstacleCollisionParticle"),
       KindOf<Camera>("Camera"),
       KindOf<CameraController>("CameraController"),
+      KindOf<CameraZoom>("CameraZoom"),
       KindOf<GameController>("GameController", &F::WireGameController),
       KindOf<LevelController>("LevelController"),
       KindOf<LevelPoolHandler>("LevelPoolHandler"),

@@ -104,8 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"swipe 0 north", "not one of up, down, left, right"},
         BadLine{"tap-move 0", "tap-move CAR up|down|left|right"},
         BadLine{"tap-move x up", "tap-move: \"x\" is not a car index"},
+        BadLine{"zoom", "zoom F [X Y]"}, BadLine{"zoom 0", "not a number > 0"},
+        BadLine{"zoom -2", "not a number > 0"}, BadLine{"zoom 2 10", "zoom F [X Y]"},
+        BadLine{"zoom 2 10 y", "\"y\" is not a number"}, BadLine{"pan 5", "pan DX DY"},
         BadLine{"expect   ", "expect TEXT"}, BadLine{"state now", "expected \"state\""},
         BadLine{"quit 0", "expected \"quit\""}));
+
+TEST(ScriptParseTest, ZoomNamesItsPointOrTakesTheMiddle) {
+  const auto parsed = ParseScript("zoom 2.5\nzoom 0.5 100 200\npan -30 40\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().Format();
+  const auto& c = parsed.commands;
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].kind, ScriptCommandKind::kZoom);
+  EXPECT_FLOAT_EQ(c[0].seconds, 2.5f);
+  EXPECT_EQ(c[0].count, 0);
+  EXPECT_EQ(c[1].count, 1);
+  EXPECT_EQ(c[1].from, Vec2(100.0f, 200.0f));
+  EXPECT_EQ(c[2].kind, ScriptCommandKind::kPan);
+  EXPECT_EQ(c[2].from, Vec2(-30.0f, 40.0f));
+}
 
 TEST(ScriptParseTest, ReportsEveryBadLineAndKeepsTheGoodOnes) {
   const auto parsed = ParseScript("frames x\nframes 2\nwait\n\ntap 1\n");

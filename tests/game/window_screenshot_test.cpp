@@ -340,7 +340,7 @@ TEST_P(HudPlacementTest, TheHudKeepsToTheEdgesClearOfTheLot) {
       EXPECT_FALSE(r.Contains(*car)) << element.object->name() << " covers car " << i;
     }
   }
-  EXPECT_EQ(buttons, 7) << "skip, hammer, remover, store, settings, undo, hint";
+  EXPECT_EQ(buttons, 8) << "skip, hammer, remover, store, settings, undo, hint, topdown";
   const std::optional<UiElement> coin = Element(game_->scene(), "CoinIcon");
   ASSERT_TRUE(coin);
   EXPECT_GT(CountNear(image, coin->screenRect.center(), coin->screenRect.size * 0.25f,

@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -94,6 +96,12 @@ struct SdlWindow::Impl {
   SDL_GLContext context = nullptr;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
+  // Two fingers: where each is now; a pinch lasts until both have lifted.
+  SDL_FingerID secondFinger = 0;
+  bool pinching = false;
+  int pinchFingers = 0;
+  Vec2 fingerAt{0.0f};
+  Vec2 secondAt{0.0f};
   bool mouseDown = false;
   bool background = false;
 
@@ -156,9 +164,9 @@ std::string StartVideo(bool offscreen) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driver_asked = asked != nullptr && *asked != '\0';
   if (offscreen && !driver_asked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // Without a display server to talk to, SDL's probing prints errors of its own and ends
-  // on a driver that shows nothing; say so plainly instead. SDL_VIDEODRIVER still picks
-  // any driver by hand (a console's kmsdrm, say). Only Linux has such servers to miss.
+    // Without a display server to talk to, SDL's probing prints errors of its own and ends
+    // on a driver that shows nothing; say so plainly instead. SDL_VIDEODRIVER still picks
+    // any driver by hand (a console's kmsdrm, say). Only Linux has such servers to miss.
 #ifdef __linux__
   const bool has_server = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!offscreen && !driver_asked && !has_server) {
@@ -215,6 +223,32 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
   return {std::move(window), ""};
 }
 
+namespace {
+
+// One notch of the wheel brings the view this many times closer.
+constexpr float kWheelStep = 1.15f;
+
+}  // namespace
+
+// Both fingers of a pinch are followed: the change in their distance zooms, the move of
+// their middle pans. A finger that has lifted stays where it left.
+void SdlWindow::Pinch(Impl& s, std::int64_t finger, Vec2 at, std::vector<WindowEvent>& events) {
+  const Vec2 first = s.fingerAt;
+  const Vec2 second = s.secondAt;
+  if (finger == s.finger)
+    s.fingerAt = at;
+  else if (finger == s.secondFinger)
+    s.secondAt = at;
+  else
+    return;
+  const float before = glm::length(second - first);
+  const float after = glm::length(s.secondAt - s.fingerAt);
+  WindowEvent zoom{WindowEventKind::kZoom, (s.fingerAt + s.secondAt) * 0.5f};
+  zoom.scale = before > 1.0f && after > 1.0f ? after / before : 1.0f;
+  zoom.motion = zoom.position - (first + second) * 0.5f;
+  events.push_back(zoom);
+}
+
 void SdlWindow::PollEvents(std::vector<WindowEvent>& events) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Translate(&event, events);
@@ -235,7 +269,7 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-      if (s.fingerDown || s.mouseDown) break;
+      if (s.fingerDown || s.mouseDown || s.pinching) break;
       s.mouseDown = true;
       push(WindowEventKind::kPointerDown,
            s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -251,17 +285,48 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
       push(WindowEventKind::kPointerUp,
            s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+      const int sense = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      WindowEvent zoom{WindowEventKind::kZoom, s.ToScreen(static_cast<float>(e.wheel.mouseX),
+                                                          static_cast<float>(e.wheel.mouseY))};
+      zoom.scale = std::pow(kWheelStep, static_cast<float>(e.wheel.y * sense));
+      events.push_back(zoom);
+      break;
+    }
     case SDL_FINGERDOWN:
+      if (s.pinching) break;
+      if (s.fingerDown && e.tfinger.fingerId != s.finger) {
+        // The first finger's touch ends where it is, and the two start a pinch.
+        s.secondFinger = e.tfinger.fingerId;
+        s.secondAt = s.FingerToScreen(e.tfinger.x, e.tfinger.y);
+        s.pinching = true;
+        s.pinchFingers = 2;
+        s.fingerDown = false;
+        push(WindowEventKind::kPointerUp, s.fingerAt);
+        break;
+      }
       if (s.fingerDown || s.mouseDown) break;
       s.fingerDown = true;
       s.finger = e.tfinger.fingerId;
-      push(WindowEventKind::kPointerDown, s.FingerToScreen(e.tfinger.x, e.tfinger.y));
+      s.fingerAt = s.FingerToScreen(e.tfinger.x, e.tfinger.y);
+      push(WindowEventKind::kPointerDown, s.fingerAt);
       break;
     case SDL_FINGERMOTION:
+      if (s.pinching) {
+        Pinch(s, e.tfinger.fingerId, s.FingerToScreen(e.tfinger.x, e.tfinger.y), events);
+        break;
+      }
       if (!s.fingerDown || e.tfinger.fingerId != s.finger) break;
-      push(WindowEventKind::kPointerDrag, s.FingerToScreen(e.tfinger.x, e.tfinger.y));
+      s.fingerAt = s.FingerToScreen(e.tfinger.x, e.tfinger.y);
+      push(WindowEventKind::kPointerDrag, s.fingerAt);
       break;
     case SDL_FINGERUP:
+      if (s.pinching) {
+        if (e.tfinger.fingerId == s.finger || e.tfinger.fingerId == s.secondFinger)
+          s.pinching = --s.pinchFingers > 0;
+        break;
+      }
       if (!s.fingerDown || e.tfinger.fingerId != s.finger) break;
       s.fingerDown = false;
       push(WindowEventKind::kPointerUp, s.FingerToScreen(e.tfinger.x, e.tfinger.y));

@@ -5,6 +5,7 @@
 // multisampled format costs it a good part of start-up). One window per process. Its header carries
 // no SDL type, so the wiring can own one without seeing SDL.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ class SdlWindow {
   // (`samples` tells which).
   static void Create(Impl& impl, const WindowConfig& config, unsigned flags, int& samples);
   void Translate(const void* sdl_event, std::vector<WindowEvent>& events);
+  static void Pinch(Impl& s, std::int64_t finger, Vec2 at, std::vector<WindowEvent>& events);
 
   std::unique_ptr<Impl> impl_;
   int msaa_samples_ = 0;

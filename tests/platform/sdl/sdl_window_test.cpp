@@ -84,21 +84,55 @@ TEST_F(SdlWindowTest, TheLeftButtonIsAFingerMeasuredFromTheBottom) {
   EXPECT_EQ(events[2].position, Vec2(25, 300));
 }
 
-TEST_F(SdlWindowTest, OnlyTheFirstFingerCountsUntilItLifts) {
+TEST_F(SdlWindowTest, OneFingerTouchesAndTwoPinchUntilBothLift) {
   Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
-  Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
-  Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f);
   Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
   Mouse(SDL_MOUSEBUTTONDOWN, 1, 1);  // a second pointer while the finger is down
-  Finger(SDL_FINGERUP, 8, 0.2f, 0.2f);
-  Finger(SDL_FINGERUP, 7, 0.75f, 0.5f);
+  Finger(SDL_FINGERDOWN, 8, 0.5f, 0.75f);
+  Finger(SDL_FINGERMOTION, 8, 0.5f, 0.875f);  // 100 pixels apart, now 150
+  Finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f);   // the middle moves
+  Mouse(SDL_MOUSEBUTTONDOWN, 1, 1);
+  Finger(SDL_FINGERUP, 8, 0.5f, 0.875f);
+  Finger(SDL_FINGERMOTION, 7, 0.75f, 0.25f);  // one finger still down: still the pinch's
+  Finger(SDL_FINGERUP, 7, 0.75f, 0.25f);
+  Finger(SDL_FINGERDOWN, 9, 0.25f, 0.25f);  // then a touch again
   const std::vector<WindowEvent> events = Poll();
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 7u);
   EXPECT_EQ(events[0].kind, WindowEventKind::kPointerDown);
   EXPECT_EQ(events[0].position, Vec2(100, 300));
-  EXPECT_EQ(events[1].position, Vec2(100, 200));
+  EXPECT_EQ(events[1].kind, WindowEventKind::kPointerDrag);
+  // The second finger ends the first one's touch where it is, with no move.
   EXPECT_EQ(events[2].kind, WindowEventKind::kPointerUp);
-  EXPECT_EQ(events[2].position, Vec2(150, 200));
+  EXPECT_EQ(events[2].position, Vec2(100, 200));
+  EXPECT_EQ(events[3].kind, WindowEventKind::kZoom);
+  EXPECT_FLOAT_EQ(events[3].scale, 1.5f);
+  EXPECT_EQ(events[3].position, Vec2(100, 125));
+  EXPECT_EQ(events[3].motion, Vec2(0, -25));
+  EXPECT_EQ(events[4].kind, WindowEventKind::kZoom);
+  EXPECT_EQ(events[4].motion, Vec2(25, 0));
+  EXPECT_EQ(events[5].kind, WindowEventKind::kZoom);
+  EXPECT_EQ(events[6].kind, WindowEventKind::kPointerDown);
+  EXPECT_EQ(events[6].position, Vec2(50, 300));
+}
+
+TEST_F(SdlWindowTest, TheWheelZoomsAboutTheCursor) {
+  for (const int notches : {2, -1, 0}) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = windowId_;
+    e.wheel.y = notches;
+    e.wheel.mouseX = 40;
+    e.wheel.mouseY = 100;
+    Push(e);
+  }
+  const std::vector<WindowEvent> events = Poll();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, WindowEventKind::kZoom);
+  EXPECT_EQ(events[0].position, Vec2(40, 300));
+  EXPECT_GT(events[0].scale, 1.0f);
+  EXPECT_LT(events[1].scale, 1.0f);
+  EXPECT_NEAR(events[0].scale * events[1].scale * events[1].scale, 1.0f, 1e-5f);
 }
 
 TEST_F(SdlWindowTest, KeysAndFocusBecomeTheGamesOwnEvents) {
