@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "game/editor_window.h"
 #include "game/game_scene.h"
 #include "game/headless_demo.h"
 #include "game/replay_player.h"
@@ -65,6 +66,9 @@ struct Options {
   std::string windowSize;
   std::string date;  // the daily lot's day, YYYY-MM-DD
   int dailyDate = 0;
+  bool editor = false;
+  std::string editorFile = "level.json";  // the level file the editor opens and saves
+  std::string lot;                        // a new lot's size, WxH cells
 };
 
 // "WxH" with both sides from 1 to 16384.
@@ -328,6 +332,27 @@ int RunReplay(Options options) {
   return window ? window->Finish(status) : status;
 }
 
+int RunHeadless(const Options& options);
+
+// The level editor in a window; with P it ends by playing the saved level alone.
+int RunEditor(Options options, unpark::Vec2Int lot) {
+  unpark::EditorWindowOptions editor;
+  editor.assetsDir = options.assetsDir;
+  editor.file = options.editorFile;
+  editor.lot = lot;
+  editor.size = options.window.size;
+  const unpark::EditorRun run = unpark::RunLevelEditor(editor);
+  for (const auto& problem : run.problems)
+    std::fprintf(stderr, "error: %s\n", problem.Format().c_str());
+  if (!run.error.empty()) {
+    std::fprintf(stderr, "error: %s\n", run.error.c_str());
+    return run.problems.empty() ? kExitFailed : kExitBadInput;
+  }
+  if (!run.playAsked) return kExitOk;
+  options.level = options.editorFile;
+  return RunHeadless(options);
+}
+
 int RunHeadless(const Options& options) {
   using namespace unpark;
   if (!options.logFile.empty() && !Debug::AddLogFile(options.logFile)) {
@@ -414,6 +439,11 @@ int main(int argc, char** argv) {
                  "Run the script in a hidden window and write its last frame as a PNG");
   app.add_option("--date", options.date, "The day the daily lot is made for, YYYY-MM-DD");
   app.add_option("--size", options.windowSize, "The window size in pixels, WxH (540x960)");
+  CLI::Option* editor =
+      app.add_option("--editor", options.editorFile,
+                     "Edit a level file in a window (level.json when none is named)")
+          ->expected(0, 1);
+  app.add_option("--lot", options.lot, "The editor's new lot in cells, WxH (6x6)");
   app.add_flag("--frame-stats", options.window.frameStats,
                "Print the CPU time per frame, the first-frame time and the peak memory");
   try {
@@ -422,6 +452,8 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitBadInput;
   }
+  options.editor = editor->count() > 0;
+  if (options.editorFile.empty()) options.editorFile = "level.json";
   unpark::Debug::SetConsoleLines(options.verbose ? unpark::Debug::ConsoleLines::kAll
                                                  : unpark::Debug::ConsoleLines::kWarningsAndErrors);
   const unpark::AssetSearch assets = unpark::AssetLocations::Find(
@@ -454,6 +486,32 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   if (options.listButtons) return ListButtons(options);
+  if (options.editor || !options.lot.empty()) {
+    const auto lot =
+        options.lot.empty() ? std::optional<unpark::Vec2Int>{{6, 6}} : ParseSize(options.lot);
+    if (!lot) {
+      std::fprintf(stderr, "error: --lot takes WxH in cells, such as 6x6, not %s\n",
+                   options.lot.c_str());
+      return kExitBadInput;
+    }
+    if (!options.editor) {
+      std::fprintf(stderr, "error: --lot sizes the editor's lot; add --editor\n");
+      return kExitBadInput;
+    }
+    if (options.headless || !options.script.empty() || !options.replay.empty() ||
+        options.soak > 0) {
+      std::fprintf(stderr,
+                   "error: --editor runs in a window alone; leave out --headless, --script, "
+                   "--replay and --soak\n");
+      return kExitBadInput;
+    }
+    try {
+      return RunEditor(options, *lot);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "error: %s\n", e.what());
+      return kExitFailed;
+    }
+  }
   if (options.soak > 0 && !options.headless) {
     std::fprintf(stderr, "error: --soak runs headless; add --headless\n");
     return kExitBadInput;

@@ -247,6 +247,10 @@ bool WindowGame::Handle(const WindowEvent& event) {
       return game_.Back();
     case WindowEventKind::kQuit:
       return false;
+    case WindowEventKind::kPointerMove:
+    case WindowEventKind::kSecondaryDown:
+    case WindowEventKind::kKey:
+      break;  // the level editor's
   }
   return true;
 }

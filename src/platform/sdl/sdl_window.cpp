@@ -104,6 +104,7 @@ struct SdlWindow::Impl {
   Vec2 secondAt{0.0f};
   bool mouseDown = false;
   bool background = false;
+  bool editing = false;
 
   void Destroy() {
     if (context) SDL_GL_DeleteContext(context);
@@ -215,6 +216,7 @@ SdlWindow::Opened SdlWindow::Open(const WindowConfig& config) {
     SDL_ShowWindow(impl->window);
   }
   if (!impl->context) return {nullptr, std::string("no OpenGL 3.3 context: ") + SDL_GetError()};
+  impl->editing = config.editing;
   std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(impl)));
   int got_samples = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got_samples);
@@ -268,6 +270,9 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
       push(WindowEventKind::kQuit);
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (s.editing && e.button.button == SDL_BUTTON_RIGHT && e.button.which != SDL_TOUCH_MOUSEID)
+        push(WindowEventKind::kSecondaryDown,
+             s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       if (s.fingerDown || s.mouseDown || s.pinching) break;
       s.mouseDown = true;
@@ -275,6 +280,9 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
            s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
+      if (s.editing && !s.mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+        push(WindowEventKind::kPointerMove,
+             s.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       if (!s.mouseDown || e.motion.which == SDL_TOUCH_MOUSEID) break;
       push(WindowEventKind::kPointerDrag,
            s.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -337,6 +345,17 @@ void SdlWindow::Translate(const void* sdl_event, std::vector<WindowEvent>& event
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
         push(WindowEventKind::kBackKey);
       if (e.key.keysym.sym == SDLK_F11) push(WindowEventKind::kFullscreenKey);
+      if (s.editing) {
+        const SDL_Keycode sym = e.key.keysym.sym;
+        WindowEvent key{WindowEventKind::kKey};
+        if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))
+          key.key = static_cast<char>(sym);
+        else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+          key.key = static_cast<char>('1' + (sym - SDLK_KP_1));
+        else if (sym == SDLK_DELETE || sym == SDLK_BACKSPACE)
+          key.key = '\b';
+        if (key.key != 0) events.push_back(key);
+      }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       background(true);

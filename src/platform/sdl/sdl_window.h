@@ -25,6 +25,9 @@ struct WindowConfig {
   bool offscreen = false;
   bool vsync = true;
   int msaaSamples = 4;
+  // Also report hovering, the right button and letter, digit and Delete keys (the level
+  // editor's); a game window leaves them out.
+  bool editing = false;
 };
 
 class SdlWindow {

@@ -22,6 +22,9 @@ enum class WindowEventKind {
   kForeground,     // back from the background
   kResized,        // the drawable size changed
   kQuit,
+  kPointerMove,    // the mouse moving with no button down
+  kSecondaryDown,  // the right mouse button going down
+  kKey,            // a letter or digit key (`key`, lower case), or Delete/Backspace as '\b'
 };
 
 struct WindowEvent {
@@ -29,6 +32,7 @@ struct WindowEvent {
   Vec2 position{0.0f};
   float scale = 1.0f;  // kZoom: how many times closer the view is asked to come
   Vec2 motion{0.0f};   // kZoom: how far the fingers' middle moved, in pixels
+  char key = 0;        // kKey
 };
 
 }  // namespace unpark

@@ -1,0 +1,238 @@
+#include "game/editor_controller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "solver/obstacle_templates.h"
+
+namespace unpark {
+namespace {
+
+// The pieces' colours: each car its own, obstacles one grey.
+const Color kCarColors[] = {{0.86f, 0.24f, 0.22f, 1.0f}, {0.22f, 0.48f, 0.86f, 1.0f},
+                            {0.95f, 0.72f, 0.18f, 1.0f}, {0.25f, 0.70f, 0.35f, 1.0f},
+                            {0.62f, 0.36f, 0.78f, 1.0f}, {0.95f, 0.50f, 0.20f, 1.0f}};
+const Color kObstacleColor{0.45f, 0.45f, 0.48f, 1.0f};
+const Color kFreeCell{0.34f, 0.37f, 0.41f, 1.0f};
+const Color kHoverCell{0.50f, 0.56f, 0.64f, 1.0f};
+const Color kButton{0.25f, 0.27f, 0.32f, 1.0f};
+const Color kChosenButton{0.30f, 0.55f, 0.85f, 1.0f};
+const Color kText{0.92f, 0.92f, 0.92f, 1.0f};
+
+// The axis a car at `angle` drives along, drawn on its anchor cell.
+const char* Axis(int angle) {
+  return angle % 180 == 0 ? "↕" : "↔";
+}
+
+// Between the window's edge, the lot, the buttons and the text, in pixels.
+constexpr float kMargin = 8.0f;
+
+bool Inside(Vec2 at, Vec2 min, Vec2 max) {
+  return at.x >= min.x && at.y >= min.y && at.x < max.x && at.y < max.y;
+}
+
+}  // namespace
+
+EditorController::EditorController(LevelEditor& editor, const ObstacleTemplates& templates,
+                                   std::filesystem::path file)
+    : editor_(editor), templates_(templates), file_(std::move(file)) {
+  const LevelDatabase& db = editor.Kinds();
+  for (int i = 0; i < db.MovableObjectsCount(); ++i)
+    kinds_.push_back({db.GetMovableObject(i)->name, true});
+  for (int i = 0; i < db.ObstaclesCount(); ++i) kinds_.push_back({db.GetObstacle(i)->name, false});
+  if (kinds_.empty()) kinds_.push_back({"", true});
+  status_ = "placing " + Chosen();
+  Judge();
+}
+
+EditorController::Layout EditorController::Arrange() const {
+  Layout l;
+  const Vec2 screen(screen_);
+  const float margin = kMargin;
+  l.lineHeight = std::max(14.0f, screen.y / 40.0f);
+  l.buttonHeight = 2.0f * l.lineHeight;
+  // Beneath the buttons: the status line and up to six lines of verdict.
+  const float text_block = 7.5f * l.lineHeight;
+  l.buttonsMin = {margin, text_block + margin};
+  const auto count = static_cast<float>(kinds_.size());
+  l.buttonWidth = (screen.x - margin * (count + 1.0f)) / count;
+  const float lot_bottom = l.buttonsMin.y + l.buttonHeight + margin;
+  const Vec2 room(screen.x - 2.0f * margin, screen.y - lot_bottom - margin);
+  const Vec2 lot(editor_.Size());
+  l.cell = std::max(1.0f, std::min(room.x / lot.x, room.y / lot.y));
+  l.lotMin = {(screen.x - l.cell * lot.x) / 2.0f, lot_bottom + (room.y - l.cell * lot.y) / 2.0f};
+  return l;
+}
+
+std::optional<Vec2Int> EditorController::CellAt(Vec2 at) const {
+  const Layout l = Arrange();
+  const Vec2 local = (at - l.lotMin) / l.cell;
+  if (local.x < 0.0f || local.y < 0.0f) return std::nullopt;
+  const Vec2Int cell(static_cast<int>(local.x), static_cast<int>(local.y));
+  if (cell.x >= editor_.Size().x || cell.y >= editor_.Size().y) return std::nullopt;
+  return cell;
+}
+
+Vec2 EditorController::CellCenter(Vec2Int cell) const {
+  const Layout l = Arrange();
+  return l.lotMin + (Vec2(cell) + Vec2(0.5f)) * l.cell;
+}
+
+Vec2 EditorController::ButtonMin(const Layout& layout, int index) const {
+  return {layout.buttonsMin.x + static_cast<float>(index) * (layout.buttonWidth + kMargin),
+          layout.buttonsMin.y};
+}
+
+Vec2 EditorController::ButtonCenter(int index) const {
+  const Layout l = Arrange();
+  return ButtonMin(l, index) + Vec2(l.buttonWidth, l.buttonHeight) * 0.5f;
+}
+
+std::optional<int> EditorController::ButtonAt(Vec2 at) const {
+  const Layout l = Arrange();
+  for (int i = 0; i < static_cast<int>(kinds_.size()); ++i) {
+    const Vec2 min = ButtonMin(l, i);
+    if (Inside(at, min, min + Vec2(l.buttonWidth, l.buttonHeight))) return i;
+  }
+  return std::nullopt;
+}
+
+void EditorController::Click(Vec2 at) {
+  pointer_ = at;
+  if (const std::optional<int> button = ButtonAt(at)) {
+    PickNumber(*button + 1);
+    return;
+  }
+  const std::optional<Vec2Int> cell = CellAt(at);
+  if (!cell || Chosen().empty()) return;
+  const EditResult result = kinds_[chosen_].car ? editor_.PlaceCar(Chosen(), *cell, angle_)
+                                                : editor_.PlaceObstacle(Chosen(), *cell, angle_);
+  Report(result, "placed " + Chosen());
+}
+
+void EditorController::RightClick(Vec2 at) {
+  pointer_ = at;
+  Press(EditorKey::kDelete);
+}
+
+void EditorController::PickNumber(int number) {
+  if (number < 1 || number > static_cast<int>(kinds_.size())) return;
+  chosen_ = number - 1;
+  status_ = "placing " + Chosen();
+}
+
+void EditorController::Press(EditorKey key) {
+  const std::optional<Vec2Int> cell = CellAt(pointer_);
+  switch (key) {
+    case EditorKey::kTurn:
+      if (cell && editor_.PieceAt(*cell)) {
+        Report(editor_.Turn(*cell), "turned");
+      } else {
+        angle_ = (angle_ + 90) % 360;
+        status_ = "placing " + Chosen() + " turned " + std::to_string(angle_);
+      }
+      break;
+    case EditorKey::kDelete:
+      if (cell) Report(editor_.Delete(*cell), "deleted");
+      break;
+    case EditorKey::kSave:
+    case EditorKey::kPlay: {
+      std::string error;
+      if (!editor_.Save(file_, error)) {
+        status_ = "not saved: " + error;
+        break;
+      }
+      status_ = "saved " + file_.filename().string();
+      if (key == EditorKey::kPlay) playAsked_ = true;
+      break;
+    }
+  }
+}
+
+void EditorController::Report(EditResult result, const std::string& done) {
+  if (result != EditResult::kDone) {
+    status_ = EditResultText(result);
+    return;
+  }
+  status_ = done;
+  Judge();
+}
+
+void EditorController::Judge() {
+  verdict_ = JudgeLevel(editor_.GetLevel(), templates_).Lines();
+}
+
+void EditorController::Paint(UiDrawList& out) const {
+  const Layout l = Arrange();
+  PaintLot(l, out);
+  for (int i = 0; i < static_cast<int>(kinds_.size()); ++i) {
+    UiDrawRect button;
+    button.min = ButtonMin(l, i);
+    button.max = button.min + Vec2(l.buttonWidth, l.buttonHeight);
+    button.color = i == chosen_ ? kChosenButton : kButton;
+    button.cornerRadius = 6.0f;
+    out.Add(button);
+    // The key above, the kind's name below.
+    UiDrawText label;
+    label.text = std::to_string(i + 1);
+    label.center = {(button.min.x + button.max.x) * 0.5f, button.max.y - 0.6f * l.lineHeight};
+    label.pixelHeight = l.lineHeight * 0.7f;
+    label.color = kText;
+    label.bold = true;
+    out.Add(label);
+    label.text = kinds_[i].name;
+    label.center.y = button.min.y + 0.55f * l.lineHeight;
+    label.pixelHeight = std::min(l.lineHeight * 0.55f,
+                                 1.6f * l.buttonWidth / static_cast<float>(label.text.size()));
+    label.bold = false;
+    out.Add(label);
+  }
+  PaintText(l, out);
+}
+
+void EditorController::PaintLot(const Layout& l, UiDrawList& out) const {
+  const Level& level = editor_.GetLevel();
+  const std::optional<Vec2Int> hover = CellAt(pointer_);
+  for (int y = 0; y < editor_.Size().y; ++y) {
+    for (int x = 0; x < editor_.Size().x; ++x) {
+      const Vec2Int cell(x, y);
+      UiDrawRect rect;
+      rect.min = l.lotMin + Vec2(cell) * l.cell + Vec2(1.0f);
+      rect.max = rect.min + Vec2(l.cell - 2.0f);
+      rect.color = hover == cell ? kHoverCell : kFreeCell;
+      if (const std::optional<LevelEditor::Piece> piece = editor_.PieceAt(cell))
+        rect.color = piece->car ? kCarColors[piece->index % std::size(kCarColors)] : kObstacleColor;
+      out.Add(rect);
+    }
+  }
+  // Each piece's anchor carries its number (cars) and the axis it drives along.
+  for (std::size_t i = 0; i < level.movableObjects.size(); ++i) {
+    const MovableObjectData& car = level.movableObjects[i];
+    UiDrawText mark;
+    mark.text = std::to_string(i) + Axis(car.angle);
+    mark.center = l.lotMin + (Vec2(car.position) + Vec2(0.5f)) * l.cell;
+    mark.pixelHeight = std::min(l.cell * 0.45f, 28.0f);
+    mark.color = kText;
+    mark.bold = true;
+    out.Add(mark);
+  }
+}
+
+void EditorController::PaintText(const Layout& l, UiDrawList& out) const {
+  std::vector<std::string> lines{status_};
+  lines.insert(lines.end(), verdict_.begin(), verdict_.end());
+  float y = l.buttonsMin.y - l.lineHeight;
+  for (const std::string& line : lines) {
+    if (y < 0.0f) break;
+    UiDrawText text;
+    text.text = line;
+    text.center = {static_cast<float>(screen_.x) / 2.0f, y};
+    text.pixelHeight = l.lineHeight * 0.8f;
+    text.color = kText;
+    text.boxWidth = static_cast<float>(screen_.x) - 16.0f;
+    out.Add(text);
+    y -= l.lineHeight;
+  }
+}
+
+}  // namespace unpark
