@@ -68,14 +68,21 @@ std::optional<Vec2Int> EditorController::CellAt(Vec2 at) const {
   const Layout l = Arrange();
   const Vec2 local = (at - l.lotMin) / l.cell;
   if (local.x < 0.0f || local.y < 0.0f) return std::nullopt;
-  const Vec2Int cell(static_cast<int>(local.x), static_cast<int>(local.y));
-  if (cell.x >= editor_.Size().x || cell.y >= editor_.Size().y) return std::nullopt;
-  return cell;
+  const Vec2Int from_bottom(static_cast<int>(local.x), static_cast<int>(local.y));
+  if (from_bottom.x >= editor_.Size().x || from_bottom.y >= editor_.Size().y) return std::nullopt;
+  return Vec2Int(from_bottom.x, editor_.Size().y - 1 - from_bottom.y);
 }
 
 Vec2 EditorController::CellCenter(Vec2Int cell) const {
   const Layout l = Arrange();
-  return l.lotMin + (Vec2(cell) + Vec2(0.5f)) * l.cell;
+  return CellMin(l, cell) + Vec2(0.5f * l.cell);
+}
+
+Vec2 EditorController::CellMin(const Layout& layout, Vec2Int cell) const {
+  // Row 0 at the top, as the game's camera shows the lot.
+  return layout.lotMin +
+         Vec2(static_cast<float>(cell.x), static_cast<float>(editor_.Size().y - 1 - cell.y)) *
+             layout.cell;
 }
 
 Vec2 EditorController::ButtonMin(const Layout& layout, int index) const {
@@ -197,7 +204,7 @@ void EditorController::PaintLot(const Layout& l, UiDrawList& out) const {
     for (int x = 0; x < editor_.Size().x; ++x) {
       const Vec2Int cell(x, y);
       UiDrawRect rect;
-      rect.min = l.lotMin + Vec2(cell) * l.cell + Vec2(1.0f);
+      rect.min = CellMin(l, cell) + Vec2(1.0f);
       rect.max = rect.min + Vec2(l.cell - 2.0f);
       rect.color = hover == cell ? kHoverCell : kFreeCell;
       if (const std::optional<LevelEditor::Piece> piece = editor_.PieceAt(cell))
@@ -210,7 +217,7 @@ void EditorController::PaintLot(const Layout& l, UiDrawList& out) const {
     const MovableObjectData& car = level.movableObjects[i];
     UiDrawText mark;
     mark.text = std::to_string(i) + Axis(car.angle);
-    mark.center = l.lotMin + (Vec2(car.position) + Vec2(0.5f)) * l.cell;
+    mark.center = CellMin(l, car.position) + Vec2(0.5f * l.cell);
     mark.pixelHeight = std::min(l.cell * 0.45f, 28.0f);
     mark.color = kText;
     mark.bold = true;

@@ -5,7 +5,8 @@
 // from, the status line and the solver's verdict) as flat draw items. It holds no window:
 // a test feeds it clicks and keys and reads the level and the verdict back.
 //
-// The window is laid out from the top: the lot, as large as fits above the rest; a row of
+// The window is laid out from the top: the lot with its first row at the top, as the game's
+// camera shows it, as large as fits above the rest; a row of
 // buttons, one per piece kind (cars first, then obstacles); the status line; the verdict.
 // A left click on a button picks that kind, on a cell places the chosen piece there; a
 // right click takes off the piece under it. Keys: 1-9 pick a kind, R turns the piece
@@ -76,6 +77,7 @@ class EditorController {
   Layout Arrange() const;
   std::optional<int> ButtonAt(Vec2 at) const;
   Vec2 ButtonMin(const Layout& layout, int index) const;
+  Vec2 CellMin(const Layout& layout, Vec2Int cell) const;
   void Judge();
   void Report(EditResult result, const std::string& done);
   void PaintLot(const Layout& layout, UiDrawList& out) const;

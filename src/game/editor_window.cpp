@@ -46,6 +46,9 @@ EditorRun RunLevelEditor(const EditorWindowOptions& options) {
   std::optional<LevelEditor> editor = std::filesystem::exists(options.file, missing)
                                           ? LevelEditor::Open(options.file, kinds, run.problems)
                                           : LevelEditor::Empty(kinds, options.lot, run.problems);
+  // A new lot's problem is with the size asked for, not with any file.
+  for (AssetProblem& problem : run.problems)
+    if (problem.file.empty()) problem.file = "--lot";
   if (!editor) {
     run.error = "the level cannot be edited";
     return run;
