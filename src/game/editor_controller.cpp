@@ -150,10 +150,18 @@ void EditorController::Press(EditorKey key) {
         break;
       }
       status_ = "saved " + file_.filename().string();
+      unsaved_ = false;
       if (key == EditorKey::kPlay) playAsked_ = true;
       break;
     }
   }
+}
+
+bool EditorController::MayQuit() {
+  if (!unsaved_ || quitWarned_) return true;
+  quitWarned_ = true;
+  status_ = "unsaved edits: S saves, Esc again quits without saving";
+  return false;
 }
 
 void EditorController::Report(EditResult result, const std::string& done) {
@@ -162,6 +170,8 @@ void EditorController::Report(EditResult result, const std::string& done) {
     return;
   }
   status_ = done;
+  unsaved_ = true;
+  quitWarned_ = false;
   Judge();
 }
 

@@ -57,6 +57,9 @@ class EditorController {
   const std::vector<std::string>& VerdictLines() const { return verdict_; }
   // Set once P asked for the saved level to be played.
   bool PlayAsked() const { return playAsked_; }
+  // Whether the editor may end now (Esc, or the window closed): yes when every edit is
+  // saved; with unsaved edits the first asking only warns, and asking again ends it.
+  bool MayQuit();
   const LevelEditor& Editor() const { return editor_; }
 
   void Paint(UiDrawList& out) const;
@@ -94,6 +97,8 @@ class EditorController {
   std::string status_;
   std::vector<std::string> verdict_;
   bool playAsked_ = false;
+  bool unsaved_ = false;
+  bool quitWarned_ = false;
 };
 
 }  // namespace unpark

@@ -95,7 +95,7 @@ EditorRun RunLevelEditor(const EditorWindowOptions& options) {
           break;
         case WindowEventKind::kBackKey:
         case WindowEventKind::kQuit:
-          running = false;
+          if (controller.MayQuit()) running = false;
           break;
         default:
           break;

@@ -3,7 +3,8 @@
 // The level editor in a window: the shipped assets' piece kinds on a lot seen from above,
 // edited with the mouse and keys through an EditorController, drawn with the game's own
 // renderer as flat rectangles and text. S saves the level file; P saves it and ends the
-// editor asking for the saved level to be played; Esc or closing the window ends it.
+// editor asking for the saved level to be played; Esc or closing the window ends it (with
+// unsaved edits, only when asked twice).
 
 #include <filesystem>
 #include <memory>

@@ -105,9 +105,14 @@ TEST_F(EditorControllerTest, ClicksAndKeysEditTheLotAndTheVerdictFollows) {
 }
 
 TEST_F(EditorControllerTest, SaveWritesALevelThatOpensAgainAndAFailedSaveIsSaid) {
+  EXPECT_TRUE(controller_->MayQuit()) << "nothing to lose yet";
   Pick("car_2");
   ClickCell({2, 2});
+  // Unsaved edits: the first asking to quit only warns.
+  EXPECT_FALSE(controller_->MayQuit());
+  EXPECT_EQ(controller_->Status().rfind("unsaved edits", 0), 0u);
   controller_->Press(EditorKey::kSave);
+  EXPECT_TRUE(controller_->MayQuit());
   EXPECT_EQ(controller_->Status(), "saved lot.json");
   std::vector<AssetProblem> errors;
   const std::optional<LevelEditor> reopened =
@@ -119,9 +124,12 @@ TEST_F(EditorControllerTest, SaveWritesALevelThatOpensAgainAndAFailedSaveIsSaid)
   EXPECT_TRUE(controller_->PlayAsked());
 
   EditorController nowhere(*editor_, Shipped().templates, dir_ / "missing" / "lot.json");
+  nowhere.Click(nowhere.CellCenter({4, 4}));
   nowhere.Press(EditorKey::kSave);
   EXPECT_EQ(nowhere.Status().rfind("not saved: ", 0), 0u) << nowhere.Status();
   EXPECT_FALSE(nowhere.PlayAsked());
+  EXPECT_FALSE(nowhere.MayQuit()) << "the failed save kept the edit unsaved";
+  EXPECT_TRUE(nowhere.MayQuit()) << "asked twice";
 }
 
 }  // namespace
