@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "level/json_asset_reader.h"
 #include "solver/obstacle_templates.h"
 
 namespace unpark {
 namespace {
-
-// The pieces' colours: each car its own, obstacles one grey.
-const Color kCarColors[] = {{0.86f, 0.24f, 0.22f, 1.0f}, {0.22f, 0.48f, 0.86f, 1.0f},
-                            {0.95f, 0.72f, 0.18f, 1.0f}, {0.25f, 0.70f, 0.35f, 1.0f},
-                            {0.62f, 0.36f, 0.78f, 1.0f}, {0.95f, 0.50f, 0.20f, 1.0f}};
-const Color kObstacleColor{0.45f, 0.45f, 0.48f, 1.0f};
-const Color kFreeCell{0.34f, 0.37f, 0.41f, 1.0f};
-const Color kHoverCell{0.50f, 0.56f, 0.64f, 1.0f};
-const Color kButton{0.25f, 0.27f, 0.32f, 1.0f};
-const Color kChosenButton{0.30f, 0.55f, 0.85f, 1.0f};
-const Color kText{0.92f, 0.92f, 0.92f, 1.0f};
 
 // The axis a car at `angle` drives along, drawn on its anchor cell.
 const char* Axis(int angle) {
@@ -32,6 +22,32 @@ bool Inside(Vec2 at, Vec2 min, Vec2 max) {
 }
 
 }  // namespace
+
+std::optional<EditorLook> EditorLook::Parse(std::string_view text,
+                                            std::vector<AssetProblem>& errors) {
+  JsonAssetReader json(kFile, errors);
+  const std::size_t before = json.errorCount();
+  const std::optional<JsonAssetReader::Json> root = json.ParseObject(text);
+  if (!root) return std::nullopt;
+  EditorLook look;
+  look.carColors.clear();
+  if (const JsonAssetReader::Json* cars = json.Array(*root, "", "carColors")) {
+    for (std::size_t i = 0; i < cars->size(); ++i)
+      if (auto color = json.Colour((*cars)[i], JsonAssetReader::Join("/carColors", i)))
+        look.carColors.push_back(*color);
+    if (cars->empty()) json.Error("/carColors", "needs at least one colour");
+  }
+  const std::pair<const char*, Color*> fields[] = {
+      {"obstacleColor", &look.obstacleColor}, {"freeCell", &look.freeCell},
+      {"hoverCell", &look.hoverCell},         {"button", &look.button},
+      {"chosenButton", &look.chosenButton},   {"text", &look.text}};
+  for (const auto& [key, color] : fields) {
+    if (const JsonAssetReader::Json* value = json.Member(*root, "", key))
+      if (auto read = json.Colour(*value, JsonAssetReader::Join("", key))) *color = *read;
+  }
+  if (json.errorCount() != before) return std::nullopt;
+  return look;
+}
 
 EditorController::EditorController(LevelEditor& editor, const ObstacleTemplates& templates,
                                    std::filesystem::path file)
@@ -186,7 +202,7 @@ void EditorController::Paint(UiDrawList& out) const {
     UiDrawRect button;
     button.min = ButtonMin(l, i);
     button.max = button.min + Vec2(l.buttonWidth, l.buttonHeight);
-    button.color = i == chosen_ ? kChosenButton : kButton;
+    button.color = i == chosen_ ? look_.chosenButton : look_.button;
     button.cornerRadius = 6.0f;
     out.Add(button);
     // The key above, the kind's name below.
@@ -194,7 +210,7 @@ void EditorController::Paint(UiDrawList& out) const {
     label.text = std::to_string(i + 1);
     label.center = {(button.min.x + button.max.x) * 0.5f, button.max.y - 0.6f * l.lineHeight};
     label.pixelHeight = l.lineHeight * 0.7f;
-    label.color = kText;
+    label.color = look_.text;
     label.bold = true;
     out.Add(label);
     label.text = kinds_[i].name;
@@ -216,9 +232,12 @@ void EditorController::PaintLot(const Layout& l, UiDrawList& out) const {
       UiDrawRect rect;
       rect.min = CellMin(l, cell) + Vec2(1.0f);
       rect.max = rect.min + Vec2(l.cell - 2.0f);
-      rect.color = hover == cell ? kHoverCell : kFreeCell;
+      rect.color = hover == cell ? look_.hoverCell : look_.freeCell;
       if (const std::optional<LevelEditor::Piece> piece = editor_.PieceAt(cell))
-        rect.color = piece->car ? kCarColors[piece->index % std::size(kCarColors)] : kObstacleColor;
+        rect.color =
+            piece->car
+                ? look_.carColors[static_cast<std::size_t>(piece->index) % look_.carColors.size()]
+                : look_.obstacleColor;
       out.Add(rect);
     }
   }
@@ -229,7 +248,7 @@ void EditorController::PaintLot(const Layout& l, UiDrawList& out) const {
     mark.text = std::to_string(i) + Axis(car.angle);
     mark.center = CellMin(l, car.position) + Vec2(0.5f * l.cell);
     mark.pixelHeight = std::min(l.cell * 0.45f, 28.0f);
-    mark.color = kText;
+    mark.color = look_.text;
     mark.bold = true;
     out.Add(mark);
   }
@@ -245,7 +264,7 @@ void EditorController::PaintText(const Layout& l, UiDrawList& out) const {
     text.text = line;
     text.center = {static_cast<float>(screen_.x) / 2.0f, y};
     text.pixelHeight = l.lineHeight * 0.8f;
-    text.color = kText;
+    text.color = look_.text;
     text.boxWidth = static_cast<float>(screen_.x) - 16.0f;
     out.Add(text);
     y -= l.lineHeight;

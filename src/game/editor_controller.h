@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/types.h"
@@ -29,6 +30,21 @@ class ObstacleTemplates;
 
 enum class EditorKey { kTurn, kDelete, kSave, kPlay };
 
+// The editor's colours, as `ui/editor.json` gives them.
+struct EditorLook {
+  static constexpr const char* kFile = "ui/editor.json";
+  std::vector<Color> carColors{Color::White()};  // each car its own, in turn
+  Color obstacleColor = Color::White();
+  Color freeCell = Color::White();
+  Color hoverCell = Color::White();
+  Color button = Color::White();
+  Color chosenButton = Color::White();
+  Color text = Color::White();
+
+  // None with every problem in `errors` when the text is not a whole look.
+  static std::optional<EditorLook> Parse(std::string_view text, std::vector<AssetProblem>& errors);
+};
+
 class EditorController {
  public:
   // `editor` and `templates` must outlive the controller; `file` is where S saves.
@@ -37,6 +53,7 @@ class EditorController {
 
   // The window's drawable size in pixels; the layout follows it.
   void SetScreen(Vec2Int size) { screen_ = size; }
+  void SetLook(EditorLook look) { look_ = std::move(look); }
 
   // Positions in pixels from the bottom-left corner, as the window reports them.
   void Click(Vec2 at);
@@ -97,6 +114,7 @@ class EditorController {
   std::string status_;
   std::vector<std::string> verdict_;
   bool playAsked_ = false;
+  EditorLook look_;
   bool unsaved_ = false;
   bool quitWarned_ = false;
 };

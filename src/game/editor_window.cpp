@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template_library.h"
 #include "platform/sdl/sdl_window.h"
+#include "scene_data/asset_file.h"
 #include "scene_data/game_assets_loader.h"
 #include "solver/obstacle_templates.h"
 
@@ -42,6 +43,14 @@ EditorRun RunLevelEditor(const EditorWindowOptions& options) {
   const LevelDatabase& kinds = assets.levels->levelDatabase;
   const ObstacleTemplates templates =
       ObstacleTemplates::From(*TemplateLibrary::Of(assets_scene), kinds);
+  std::optional<EditorLook> look;
+  if (const auto text = AssetFile::Read(options.assetsDir, EditorLook::kFile,
+                                        "the editor's colours", run.problems))
+    look = EditorLook::Parse(*text, run.problems);
+  if (!look) {
+    run.error = "the editor's assets are broken";
+    return run;
+  }
   std::error_code missing;
   std::optional<LevelEditor> editor = std::filesystem::exists(options.file, missing)
                                           ? LevelEditor::Open(options.file, kinds, run.problems)
@@ -70,6 +79,7 @@ EditorRun RunLevelEditor(const EditorWindowOptions& options) {
     return run;
   }
   EditorController controller(*editor, templates, options.file);
+  controller.SetLook(std::move(*look));
   renderer->SetTopLayer([&controller](UiDrawList& out) { controller.Paint(out); });
   // The renderer draws an empty scene: the editor's picture is all its top layer.
   Scene canvas;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "levels/level_set.h"
+#include "scene_data/asset_file.h"
 
 namespace unpark {
 namespace {
@@ -130,6 +131,41 @@ TEST_F(EditorControllerTest, SaveWritesALevelThatOpensAgainAndAFailedSaveIsSaid)
   EXPECT_FALSE(nowhere.PlayAsked());
   EXPECT_FALSE(nowhere.MayQuit()) << "the failed save kept the edit unsaved";
   EXPECT_TRUE(nowhere.MayQuit()) << "asked twice";
+}
+
+}  // namespace
+}  // namespace unpark
+
+namespace unpark {
+namespace {
+
+TEST(EditorLookTest, TheShippedLookReadsAndABrokenOneSaysWhereItIsWrong) {
+  std::vector<AssetProblem> errors;
+  const std::optional<std::string> shipped =
+      AssetFile::Read(UNPARK_DEFAULT_ASSETS, EditorLook::kFile, "the look", errors);
+  ASSERT_TRUE(shipped);
+  const std::optional<EditorLook> look = EditorLook::Parse(*shipped, errors);
+  ASSERT_TRUE(look) << errors[0].Format();
+  EXPECT_GT(look->carColors.size(), 1u);
+
+  const std::string broken[] = {
+      R"({"carColors": [], "obstacleColor": [1,1,1,1], "freeCell": [1,1,1,1], "hoverCell": [1,1,1,1],
+          "button": [1,1,1,1], "chosenButton": [1,1,1,1], "text": [1,1,1,1]})",
+      R"({"carColors": [[1,0,0,1]], "obstacleColor": "grey", "freeCell": [1,1,1,1],
+          "hoverCell": [1,1,1,1], "button": [1,1,1,1], "chosenButton": [1,1,1,1]})",
+      "{\"carColors\": [[1, 0, 0",
+  };
+  for (const std::string& text : broken) {
+    errors.clear();
+    EXPECT_FALSE(EditorLook::Parse(text, errors)) << text;
+    ASSERT_FALSE(errors.empty()) << text;
+    EXPECT_EQ(errors[0].file, EditorLook::kFile);
+  }
+  errors.clear();
+  EditorLook::Parse(broken[1], errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].path, "/obstacleColor");
+  EXPECT_EQ(errors[1].path, "/text");
 }
 
 }  // namespace
