@@ -12,6 +12,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "ui/ui_controller.h"
 
 namespace unpark {
 
@@ -173,10 +174,18 @@ void CameraController::ScreenChanged() {
 
 // A request during a running turn does not cancel it: both run side by side.
 void CameraController::AnimateTo(const Framing& framing) {
-  // With reduced motion the camera cuts to the new framing instead of swinging there.
+  // With reduced motion the camera cuts to the new framing instead of swinging there,
+  // the cut hidden by a short dip through black.
   if (GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY)) {
-    SetPosition(framing.position);
-    SetEuler(framing.euler);
+    const auto cut = [framing] {
+      SetPosition(framing.position);
+      SetEuler(framing.euler);
+    };
+    if (UIController::FadeShown()) {
+      cut();
+      return;
+    }
+    UIController::DoHidden(cut, instance->calmTurnFadeSeconds * 0.5f);
     return;
   }
   Scene& scene = instance->scene();
@@ -258,6 +267,8 @@ void CameraController::SetFieldOfView(float degrees) {
 const ComponentFields& CameraController::Fields() {
   static const ComponentFields fields{
       field::SceneHook("onStartupZoomFinished", "startupZoomFinished"),
+      field::Number("calmTurnFadeSeconds", &CameraController::calmTurnFadeSeconds)
+          .Within(0.05f, 1.0f),
   };
   return fields;
 }

@@ -37,6 +37,10 @@ class CameraController final : public ComponentOf<CameraController> {
   static CameraController* instance;
   // Called once when the start-up zoom has ended. Does nothing until set.
   std::function<void()> onStartupZoomFinished;
+  // Scene data: with reduced motion a turn is a cut hidden by a dip through black that
+  // takes this long, there and back; a turn asked for while the screen is already black
+  // simply cuts.
+  float calmTurnFadeSeconds = 0.2f;
 
   // The camera on the controller's own object, or null.
   static Camera* MainCamera() { return instance ? instance->main_camera_ : nullptr; }

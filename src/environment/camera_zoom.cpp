@@ -12,6 +12,7 @@
 #include "platform/scene/scene_system.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 namespace unpark {
 
@@ -50,6 +51,8 @@ const ComponentFields& CameraZoom::Fields() {
       field::Number("topDownInsetRight", &Z::topDownInsetRight).NonNegative(),
       field::Number("topDownInsetTop", &Z::topDownInsetTop).NonNegative(),
       field::Reference("topDownButton", &Z::topDownButton),
+      field::Text("topDownOffSprite", &Z::topDownOffSprite).NameIn(NameList::Sprite),
+      field::Text("topDownOnSprite", &Z::topDownOnSprite).NameIn(NameList::Sprite),
   };
   return fields;
 }
@@ -88,6 +91,14 @@ void CameraZoom::ToggleTopDown() {
   topDown_ = !topDown_;
   zoom_ = 1.0f;
   pan_ = Vec3{0.0f};
+}
+
+// The button says which view is on; a sprite left out of the data leaves the image alone.
+void CameraZoom::ShowTopDownState() {
+  Image* image = topDownButton ? topDownButton->GetComponent<Image>() : nullptr;
+  if (!image) return;
+  const std::string& sprite = topDown() ? topDownOnSprite : topDownOffSprite;
+  if (!sprite.empty() && image->sprite != sprite) image->sprite = sprite;
 }
 
 std::optional<Vec3> CameraZoom::GroundUnder(Vec2 screen) const {
@@ -201,6 +212,7 @@ void CameraZoom::Apply() {
   }
   if (topDownButton && topDownButton->activeSelf() != TopDownOffered())
     topDownButton->SetActive(TopDownOffered());
+  ShowTopDownState();
 
   const Pose view = View();
   if (!Near(view.position, position)) camera.SetPosition(view.position);

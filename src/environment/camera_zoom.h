@@ -13,6 +13,7 @@
 // runs the view stays as framed, so its pointer always lands on its car.
 
 #include <optional>
+#include <string>
 
 #include "core/types.h"
 #include "platform/scene/component.h"
@@ -40,6 +41,9 @@ class CameraZoom final : public ComponentOf<CameraZoom> {
   float topDownInsetRight = 0.0f;
   float topDownInsetTop = 0.0f;
   GameObject* topDownButton = nullptr;  // shown only while the top-down view is offered
+  // The button's sprites while the view is tilted and while it looks straight down.
+  std::string topDownOffSprite;
+  std::string topDownOnSprite;
 
   // Zooms by `factor` (above 1 closer) about the screen point `focus` (pixels, origin
   // bottom-left), which stays over the same ground as far as the tilt allows.
@@ -59,6 +63,7 @@ class CameraZoom final : public ComponentOf<CameraZoom> {
   void Apply();
 
  private:
+  void ShowTopDownState();
   struct Pose {
     Vec3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};

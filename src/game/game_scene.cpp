@@ -17,10 +17,10 @@
 #include "flow/game_controller.h"
 #include "flow/game_settings_prefs.h"
 #include "game/autoplay_planner.h"
-#include "input/car_guides.h"
 #include "game/replay.h"
 #include "game/replay_recorder.h"
 #include "game/replay_shelf.h"
+#include "input/car_guides.h"
 #include "input/tutorial_controller.h"
 #include "input/tutorial_database.h"
 #include "input/ui_touch_handler.h"
@@ -70,9 +70,6 @@
 namespace unpark {
 namespace {
 
-// The replays of the newest wins a player's data directory keeps.
-constexpr std::size_t kKeptWinReplays = 20;
-
 const Level* CurrentLevel() {
   return LevelController::CurrentLevel();
 }
@@ -107,7 +104,9 @@ GameSceneBuild GameScene::Build(const std::filesystem::path& assets_dir,
   build.scene->owned_prefs_ = std::move(store);
   build.scene->AddAnalytics(data_dir);
   if (!data_dir.empty())
-    build.scene->KeepWinReplaysIn(data_dir / ReplayShelf::kFolderName, kKeptWinReplays);
+    build.scene->KeepWinReplaysIn(
+        data_dir / ReplayShelf::kFolderName,
+        static_cast<std::size_t>(build.scene->assets().gameConfigurations.keptWinReplays));
   Start(build, opened);
   return build;
 }

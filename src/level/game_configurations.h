@@ -2,6 +2,8 @@
 
 // The tuning shared by every level: car body colours and the hit tilt sequence. The
 // speed values are kept for the tools; car motion reads its own template's values.
+// `keptWinReplays` is how many replays of the newest wins a player's data keeps
+// (kMinKeptWinReplays to kMaxKeptWinReplays; 20 when the file leaves it out).
 
 #include <vector>
 
@@ -12,10 +14,14 @@
 namespace unpark {
 
 struct GameConfigurations {
+  static constexpr int kMinKeptWinReplays = 1;
+  static constexpr int kMaxKeptWinReplays = 1000;
+
   float maxSpeed = 0.0f;
   float acceleration = 0.0f;
   std::vector<Color> bodyColors;  // at least one when loaded from the assets
   std::vector<::unpark::CollisionData> collisionData;
+  int keptWinReplays = 20;
 
   float MaxSpeed() const { return maxSpeed; }
   float Acceleration() const { return acceleration; }

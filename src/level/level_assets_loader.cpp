@@ -105,9 +105,28 @@ float ReadPositive(JsonAssetReader& json, const Json& root, std::string_view key
   return value.value_or(0.0f);
 }
 
+// Too few and a player's last win may be gone before it is watched; too many fill the
+// data directory.
+void ReadKeptWinReplays(JsonAssetReader& json, const Json& root, GameConfigurations& into) {
+  const Json* member = json.Member(root, "", "keptWinReplays", /*required=*/false);
+  if (!member) return;
+  const std::optional<int> kept = json.Int(*member, "/keptWinReplays");
+  if (!kept) return;
+  if (*kept < GameConfigurations::kMinKeptWinReplays ||
+      *kept > GameConfigurations::kMaxKeptWinReplays) {
+    json.Error("/keptWinReplays",
+               "keeps " + std::to_string(GameConfigurations::kMinKeptWinReplays) + " to " +
+                   std::to_string(GameConfigurations::kMaxKeptWinReplays) + " win replays, found " +
+                   std::to_string(*kept));
+    return;
+  }
+  into.keptWinReplays = *kept;
+}
+
 void ReadGameConfigurations(JsonAssetReader& json, const Json& root, GameConfigurations& into) {
   into.maxSpeed = ReadPositive(json, root, "maxSpeed");
   into.acceleration = ReadPositive(json, root, "acceleration");
+  ReadKeptWinReplays(json, root, into);
   ReadBodyColors(json, root, into);
   const Json* steps = json.Array(root, "", "collisionData");
   if (!steps) return;

@@ -135,6 +135,14 @@ float LevelObjectsSpawner::StepWait(int count) {
   return 0.016f;
 }
 
+float LevelObjectsSpawner::AppearStep(int count) {
+  const float step = StepWait(count);
+  if (!active_ || count <= 0 ||
+      !GameSettingsPrefs::Get<bool>(GameSettingsPrefs::REDUCED_MOTION_KEY))
+    return step;
+  return std::min(step, active_->calmAppearSeconds / static_cast<float>(count));
+}
+
 std::vector<MovableController*>* LevelObjectsSpawner::Movables() {
   return active_ ? &active_->movables : nullptr;
 }
@@ -197,7 +205,7 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
 Routine LevelObjectsSpawner::SpawnBounceCars() {
   SpawnCars(false);
   const int count = MovablesCount();
-  const float step = StepWait(count);
+  const float step = AppearStep(count);
   const std::vector<MovableController*> cars =
       Movables() ? *Movables() : std::vector<MovableController*>{};
   int i = 0;
@@ -212,7 +220,7 @@ Routine LevelObjectsSpawner::SpawnBounceCars() {
 
 Routine LevelObjectsSpawner::SpawnBounceObstacles() {
   SpawnObstacles(false);
-  const float step = StepWait(ObstaclesCount());
+  const float step = AppearStep(ObstaclesCount());
   const Level* level = LevelController::CurrentLevel();
   const int count = level ? level->ObstaclesCount() : 0;
   for (int i = 0; i < count && i < ObstaclesCount(); ++i) {
@@ -251,7 +259,7 @@ Routine LevelObjectsSpawner::ReturnBounceObstacles(std::function<bool()> inPlay)
     waiting.push_back(obstacle);
   }
   const int count = static_cast<int>(placed.size());
-  const float step = StepWait(count);
+  const float step = AppearStep(count);
   int i = 0;
   const auto bounce_in = [&i, count](ObstacleController& obstacle) {
     BounceIn(obstacle.transform());
@@ -368,6 +376,16 @@ void LevelObjectsSpawner::Awake() {
 
 void LevelObjectsSpawner::OnDestroy() {
   if (active_ == this) active_ = nullptr;
+}
+
+// ---- Scene data ----
+
+const ComponentFields& LevelObjectsSpawner::Fields() {
+  static const ComponentFields fields{
+      field::Number("calmAppearSeconds", &LevelObjectsSpawner::calmAppearSeconds)
+          .Within(0.05f, 1.0f),
+  };
+  return fields;
 }
 
 }  // namespace unpark

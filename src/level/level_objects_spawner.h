@@ -11,8 +11,10 @@
 // Bounce timing: objects start one step wait apart, 0.05 s for up to 4 objects, 0.03 s
 // for 5 to 9 and 0.016 s for 10 or more; after the last, the routines wait the final
 // wait (step wait × count + 0.5 s). Object i of n plays its bounce sound at pitch
-// 0.75 + 0.5 × i / n. The routines iterate over copies of the live lists, so a car
-// removed meanwhile does not disturb them.
+// 0.75 + 0.5 × i / n. With reduced motion an object comes in at full size at its turn,
+// never at an in-between size, and the steps shrink where needed so that the whole
+// series is in within `calmAppearSeconds`. The routines iterate over copies of the live
+// lists, so a car removed meanwhile does not disturb them.
 
 #include <functional>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 #include "level/movable_object_data.h"
 #include "platform/routines/routine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_fields.h"
 #include "vehicles/movable_state.h"
 
 namespace unpark {
@@ -30,6 +33,10 @@ class ObstacleController;
 
 class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
  public:
+  static const ComponentFields& Fields();
+  // Scene data: with reduced motion, the longest a series of objects takes to come in.
+  float calmAppearSeconds = 0.2f;
+
   // The wait between two objects of a bounce, for a list of `count` objects.
   static float StepWait(int count);
   // The wait after the last object of a bounce.
@@ -92,6 +99,8 @@ class LevelObjectsSpawner final : public ComponentOf<LevelObjectsSpawner> {
   static LevelObjectsSpawner* active_;
   static std::vector<MovableController*>* Movables();
   static std::vector<ObstacleController*>* Obstacles();
+  // The wait between two objects coming in, which reduced motion may shorten.
+  static float AppearStep(int count);
 
   std::vector<MovableController*> movables;
   std::vector<ObstacleController*> obstacles;

@@ -69,6 +69,14 @@ void UIController::BlackFadeOut() {
 }
 
 void UIController::DoHidden(std::function<void()> action) {
+  DoHidden(std::move(action), kFadeThroughBlack);
+}
+
+bool UIController::FadeShown() {
+  return instance && instance->blackFadeCanvas && instance->blackFadeCanvas->enabled();
+}
+
+void UIController::DoHidden(std::function<void()> action, float fade_seconds) {
   UIController* self = instance;
   if (!self || !self->blackFadePanel) {
     if (action) action();
@@ -76,10 +84,10 @@ void UIController::DoHidden(std::function<void()> action) {
   }
   self->SetFadeShown(true);
   TweenManager& tweens = self->scene().tweens();
-  tweens.Fade(*self->blackFadePanel, 1.0f, kFadeThroughBlack)
-      .OnComplete([self, &tweens, action = std::move(action)] {
+  tweens.Fade(*self->blackFadePanel, 1.0f, fade_seconds)
+      .OnComplete([self, &tweens, fade_seconds, action = std::move(action)] {
         if (action) action();
-        tweens.Fade(*self->blackFadePanel, 0.0f, kFadeThroughBlack).OnComplete([self] {
+        tweens.Fade(*self->blackFadePanel, 0.0f, fade_seconds).OnComplete([self] {
           self->SetFadeShown(false);
         });
       });

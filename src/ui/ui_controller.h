@@ -38,6 +38,10 @@ class UIController final : public ComponentOf<UIController> {
   static void SetSkipButtonVisibility(bool isShown);
   // Fades to black, runs `action` out of sight, fades back.
   static void DoHidden(std::function<void()> action);
+  // As above, each way taking `fade_seconds`.
+  static void DoHidden(std::function<void()> action, float fade_seconds);
+  // Whether the black fade is on screen (a fade is running or the screen is black).
+  static bool FadeShown();
   // The screen's unsafe height in pixels (top and bottom together); 0 on a screen that is
   // safe everywhere, or without a screen.
   static float SafeAreaTopOffset(const Scene& scene);

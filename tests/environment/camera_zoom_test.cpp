@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/image.h"
 
 namespace unpark {
 namespace {
@@ -23,6 +24,8 @@ Level MakeLevel(int width, int height) {
 struct ZoomRig {
   ZoomRig() {
     button = &scene.CreateObject("TopDownButton");
+    image = &button->AddComponent<Image>();
+    image->sprite = "tilted";
     GameObject& object = scene.CreateObject("Main Camera");
     object.transform().SetEulerAngles({60.0f, 0.0f, 0.0f});
     camera = &object.AddComponent<Camera>();
@@ -31,6 +34,8 @@ struct ZoomRig {
     object.AddComponent<CameraController>();
     zoom = &object.AddComponent<CameraZoom>();
     zoom->topDownButton = button;
+    zoom->topDownOffSprite = "tilted";
+    zoom->topDownOnSprite = "looking_down";
     zoom->topDownInsetBottom = 0.3f;  // the interface's bands
     zoom->topDownInsetTop = 0.2f;
     scene.Start();
@@ -51,6 +56,7 @@ struct ZoomRig {
   Camera* camera = nullptr;
   CameraZoom* zoom = nullptr;
   GameObject* button = nullptr;
+  Image* image = nullptr;
 };
 
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance, const char* what) {
@@ -135,6 +141,7 @@ TEST(CameraZoomTest, TopDownIsOfferedOnlyOnBigLotsAndShowsAllOfIt) {
     rig.zoom->ToggleTopDown();
     rig.scene.RunFrames(1);
     EXPECT_EQ(rig.zoom->topDown(), c.offered);
+    EXPECT_EQ(rig.image->sprite, c.offered ? "looking_down" : "tilted") << "the button's state";
     if (!c.offered) {
       ExpectNear(CameraController::Position(), framed, 1e-4f, "no top-down");
       continue;
@@ -154,6 +161,7 @@ TEST(CameraZoomTest, TopDownIsOfferedOnlyOnBigLotsAndShowsAllOfIt) {
     rig.zoom->ToggleTopDown();
     rig.scene.RunFrames(1);
     ExpectNear(CameraController::Position(), framed, 1e-4f, "top-down off");
+    EXPECT_EQ(rig.image->sprite, "tilted");
   }
 }
 

@@ -874,5 +874,40 @@ TEST_F(BrokenSceneTest, BadJsonAndAMissingFileAreReported) {
             "scene/scene.json: missing: the assets directory has no scene file");
 }
 
+// With reduced motion the turn is a cut behind a short dip through black: the camera is
+// never seen between the two framings, and the screen is clear again after the fade.
+TEST_F(GameSceneTest, WithReducedMotionATurnIsACutHiddenByAShortFade) {
+  GameSettingsPrefs::Set(GameSettingsPrefs::REDUCED_MOTION_KEY, true);
+  RunSeconds(2.0);  // past the start-up zoom and the fade in from black
+  ASSERT_FALSE(UIController::FadeShown());
+  Level level;
+  level.size = {6, 10};
+  CameraController::Init(level);
+  const Vec3 menu = CameraController::Position();
+  CameraController::ChangeAngleToGamePosition(level);
+  EXPECT_TRUE(UIController::FadeShown());
+  const Ticks fade = GameTime::ToTicks(CameraController::instance->calmTurnFadeSeconds);
+  const Ticks frame = GameTime::kTicksPerSecond / 1000;
+  Vec3 game_view = menu;
+  for (Ticks elapsed = 0; elapsed < fade; elapsed += frame) {
+    game().scene().Frame(frame);
+    const Vec3 at = CameraController::Position();
+    if (at != menu && game_view == menu) game_view = at;
+    EXPECT_TRUE(at == menu || at == game_view) << "between framings at tick " << elapsed;
+  }
+  game().scene().Frame(frame);
+  EXPECT_FALSE(UIController::FadeShown());
+  EXPECT_NE(game_view, menu);
+  EXPECT_NEAR(CameraController::Euler().y, 345.0f, 1e-3f) << "the game framing's turn";
+
+  // A turn asked for while the screen is already black simply cuts.
+  UIController::DoHidden([&] {
+    CameraController::ChangeAngleToMenuPosition(level);
+    EXPECT_EQ(CameraController::Position(), menu);
+  });
+  RunSeconds(1.0);
+  EXPECT_EQ(CameraController::Position(), menu);
+}
+
 }  // namespace
 }  // namespace unpark

@@ -59,6 +59,12 @@ std::string WayPoints(int count) {
          Repeat(R"({ "cube_Pos": [[-2, 0, -2], [-2, 0, 8]] })", count) + " }";
 }
 
+// A small tuning record that keeps `kept` win replays.
+std::string KeepingWinReplays(const std::string& kept) {
+  return R"({ "format": 1, "maxSpeed": 1, "acceleration": 1, "keptWinReplays": )" + kept +
+         R"(, "bodyColors": [[1, 1, 1, 1]], "collisionData": [] })";
+}
+
 const std::string kConfigurations = R"({ "format": 1, "maxSpeed": 20, "acceleration": 40,
   "bodyColors": [[1, 0, 0, 1], [0, 0.5, 1, 1]],
   "collisionData": [ { "easeFunction": "QuadOut", "duration": 0.1, "offset": 10 },
@@ -137,6 +143,7 @@ TEST(LevelAssetsLoaderTest, AValidSetLoadsEveryRecordAndWarnsAboutFewLevels) {
   EXPECT_EQ(config.CollisionData()[0].EaseFunction(), Ease::QuadOut);
   EXPECT_EQ(config.CollisionData()[1].EaseFunction(), Ease::SineInOut);
   EXPECT_EQ(config.CollisionData()[1].Offset(), -5.0f);
+  EXPECT_EQ(config.keptWinReplays, 20) << "left out, the count of kept win replays";
   EXPECT_EQ(result.assets->levelsReward.Level_Reward.size(), 33u);
   EXPECT_EQ(result.assets->bonusLevelTries.NumbrOfTries, (std::vector<int>{12, 15}));
   EXPECT_EQ(result.assets->wayPointPos.Levels[32].cube_Pos[1], Vec3(-2, 0, 8));
@@ -281,6 +288,18 @@ std::vector<BrokenCase> BrokenCases() {
        R"({ "format": 1, "maxSpeed": 1, "acceleration": 1, "bodyColors": [[1, 1, 1, 1]],
             "collisionData": [ { "easeFunction": 0, "duration": 0, "offset": 1 } ] })",
        {config, "/collisionData/0/duration", "a tilt step needs a duration above 0 seconds"}},
+      {"no win replay kept",
+       config,
+       KeepingWinReplays("0"),
+       {config, "/keptWinReplays", "keeps 1 to 1000 win replays, found 0"}},
+      {"too many win replays kept",
+       config,
+       KeepingWinReplays("1001"),
+       {config, "/keptWinReplays", "keeps 1 to 1000 win replays, found 1001"}},
+      {"kept win replays not whole",
+       config,
+       KeepingWinReplays("2.5"),
+       {config, "/keptWinReplays", "expected a whole number, found 2.5"}},
       {"speed as text",
        config,
        R"({ "format": 1, "maxSpeed": "fast", "acceleration": 1, "bodyColors": [[1, 1, 1, 1]],

@@ -174,6 +174,40 @@ TEST_F(LevelObjectsSpawnerTest, CarsStartAtSizeZeroAndGrowOneAfterAnother) {
   for (MovableController* car : cars) EXPECT_EQ(car->transform().localScale(), axis::kOne);
 }
 
+// With reduced motion an object never shows at an in-between size: each stands there at
+// full size at its turn, so the whole series is in place within a fifth of a second.
+TEST_F(LevelObjectsSpawnerTest, WithReducedMotionCarsAppearAtFullSizeWithinTheFade) {
+  GameSettingsPrefs::Set(GameSettingsPrefs::REDUCED_MOTION_KEY, true);
+  for (const int count : {4, 9, 12}) {
+    UseLevel(count, 2);
+    const double begin = scene().time().time();
+    const RoutineHandle handle =
+        LevelController::instance->StartRoutine(Spawner::SpawnBounceCars());
+    const std::vector<MovableController*> cars = LiveCars();
+    ASSERT_EQ(cars.size(), static_cast<std::size_t>(count));
+    double all_in = -1.0;
+    for (int frame = 0; frame < 2'000 && scene().routines().IsRunning(handle); ++frame) {
+      scene().Frame(kMillisecond);
+      bool every = true;
+      for (MovableController* car : cars) {
+        const Vec3 scale = car->transform().localScale();
+        EXPECT_TRUE(scale == axis::kOne || scale == axis::kZero)
+            << count << " cars: scale " << scale.x << " at " << scene().time().time() - begin;
+        every = every && scale == axis::kOne;
+      }
+      if (every && all_in < 0.0) all_in = scene().time().time() - begin;
+    }
+    EXPECT_GE(all_in, 0.0) << count << " cars never all appeared";
+    EXPECT_LE(all_in, 0.2 + 1e-6) << count << " cars";
+    const BounceRun obstacles = Run(Spawner::SpawnBounceObstacles(), "bounce_in");
+    for (int i = 0; i < Spawner::ObstaclesCount(); ++i)
+      EXPECT_EQ(Spawner::GetObstacle(i)->transform().localScale(), axis::kOne);
+    ASSERT_LE(obstacles.end - obstacles.begin, 0.2);
+    Run(Spawner::HideBounceCars(), "bounce_out");
+    Run(Spawner::HideBounceObstacles(), "bounce_out");
+  }
+}
+
 TEST_F(LevelObjectsSpawnerTest, ObstaclesBounceInWithoutAFinalWaitAndHideBackIntoTheirPools) {
   UseLevel(2, 3);
   const BounceRun in = Run(Spawner::SpawnBounceObstacles(), "bounce_in");

@@ -104,8 +104,9 @@ TEST_F(SettingToggleTest, ARelaunchShowsTheSavedStateAndTheGameStaysQuiet) {
 }
 
 // The effects' own volume and calm motion: saved under their own keys, shown again after a
-// relaunch, and followed: the effects play at the quiet volume, the start-up zoom and the
-// turn to play are cut short, and the cars stand in the lot at full size at once.
+// relaunch, and followed: the effects play at the quiet volume, the start-up zoom is cut
+// short, the turn to play is a cut behind a short fade, and the cars stand in the lot at full size
+// at once.
 TEST_F(SettingToggleTest, EffectsVolumeAndCalmMotionAreSavedAndFollowed) {
   EXPECT_EQ(Sprite("EffectsToggle"), "toggle_on");
   EXPECT_EQ(Sprite("CalmMotionToggle"), "toggle_off");
@@ -125,8 +126,11 @@ TEST_F(SettingToggleTest, EffectsVolumeAndCalmMotionAreSavedAndFollowed) {
   ASSERT_TRUE(build_.scene->PressButton("play"));
   for (int frame = 0; frame < 60; ++frame) {
     scene.RunFrames(1);
-    if (frame == 2) {
-      EXPECT_EQ(Camera::main(scene)->transform().eulerAngles().y, 345.0f) << "the turn is a cut";
+    // The turn is a cut behind a dip through black of a fifth of a second.
+    const float yaw = Camera::main(scene)->transform().eulerAngles().y;
+    EXPECT_TRUE(yaw == 0.0f || yaw == 345.0f) << "frame " << frame << " at yaw " << yaw;
+    if (frame == 12) {
+      EXPECT_EQ(yaw, 345.0f) << "the turn is a cut";
     }
     for (int i = 0; i < LevelObjectsSpawner::MovablesCount(); ++i) {
       const float size = LevelObjectsSpawner::GetCar(i)->transform().localScale().x;
